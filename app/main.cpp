@@ -1,6 +1,3 @@
-#include <cstdio>
+#include "app/cli/Cli.hpp"
 
-int main() {
-    std::puts("flipride");
-    return 0;
-}
+int main(int argc, char** argv) { return fr::RunCli(argc, argv); }

@@ -1,11 +1,13 @@
 #include "game/Version.hpp"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace fr {
-const char* AppVersionText() { return FLIPRIDE_VERSION; }
-float AppVersionNumber() {
-    // "1.0.0" reads as 1.0: major.minor is the number the tables compare with.
-    return std::strtof(FLIPRIDE_VERSION, nullptr);
+namespace {
+constexpr const char* kVersionCode = "7.0.20";
 }
+const char* AppVersionCode() { return kVersionCode; }
+float AppVersionNumber() { return std::strtof(kVersionCode + 2, nullptr); }
+bool VersionCheck(float v) { return v <= AppVersionNumber(); }
 }  // namespace fr

@@ -44,6 +44,9 @@ public:
     void DeleteAll();
 
     std::vector<std::string> Keys() const;
+    // Every value as stored (tests copy a store to play a returning player).
+    using Values = std::map<std::string, PrefValue, std::less<>>;
+    const Values& Snapshot() const { return values_; }
     size_t Size() const { return values_.size(); }
     bool HasPendingChanges() const { return cleared_ || !dirty_.empty(); }
 
@@ -75,6 +78,10 @@ private:
 class MemoryPrefsStore : public PrefsStore {
 public:
     using PrefsStore::PrefsStore;
+    // A store that already holds `values`, as if restored from disk.
+    MemoryPrefsStore(Log* log, const Values& values) : PrefsStore(log) {
+        for (const auto& [key, value] : values) Load(key, value);
+    }
 };
 
 }  // namespace fr

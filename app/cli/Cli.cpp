@@ -1,0 +1,77 @@
+#include "app/cli/Cli.hpp"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+
+#include "app/cli/Commands.hpp"
+#include "app/cli/CommonOptions.hpp"
+
+namespace fr {
+
+namespace {
+
+void AddCommonOptions(CLI::App& app, CommonOptions& common) {
+    app.add_option("--data-dir", common.dataDir, "Data folder (profile, cache, analytics)");
+    app.add_option("--assets", common.assetsDir, "Assets folder (tables, prefabs, localization)");
+    app.add_option("--content-server", common.contentServer, "Content-server base address");
+    app.add_option("--channel", common.channel, "Distribution channel (\"none\" = built-in tables)");
+}
+
+}  // namespace
+
+int RunCli(int argc, char** argv) {
+    CommonOptions common;
+    common.argv0 = argc > 0 ? argv[0] : nullptr;
+
+    CLI::App app{"Flipride: a motorbike stunt-racing game", "flipride"};
+    app.fallthrough();  // the common flags may come after the command too
+    AddCommonOptions(app, common);
+
+    auto* profile = app.add_subcommand("profile", "The saved player profile");
+    profile->add_subcommand("show", "Print the restored profile as one JSON object");
+    profile->require_subcommand(1);
+
+    auto* config = app.add_subcommand("config", "The tuning configuration");
+    config->add_subcommand("show", "Print every tuning value as one JSON object");
+    config->require_subcommand(1);
+
+    auto* tables = app.add_subcommand("tables", "The catalogue tables");
+    auto* check = tables->add_subcommand("check", "Validate the catalogue; one line per problem");
+    std::optional<std::string> checkPath;
+    check->add_option("path", checkPath, "Tables folder or bundle file (default: the shipped tables)");
+    tables->require_subcommand(1);
+
+    auto* bundle = app.add_subcommand("bundle", "The downloadable table bundle");
+    auto* build = bundle->add_subcommand("build", "Pack a tables folder into one bundle file");
+    std::string buildDir, buildOut;
+    build->add_option("dir", buildDir, "Tables folder")->required();
+    build->add_option("-o,--output", buildOut, "Bundle file to write")->required();
+    auto* serve = bundle->add_subcommand("serve", "Serve a bundle for the game at /new/{channel}/tablebundle");
+    BundleServeArgs serveArgs;
+    serve->add_option("source", serveArgs.source, "Tables folder or bundle file")->required();
+    serve->add_option("--port", serveArgs.port, "Port (default 8080)");
+    serve->add_option("--host", serveArgs.host, "Address to bind (default 127.0.0.1)");
+    serve->add_option("--channel", serveArgs.channel, "Channel in the served path (default \"test\")");
+    bundle->require_subcommand(1);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "flipride: " << e.what() << "\n\n" << app.help();
+        return 2;
+    }
+
+    if (profile->parsed()) return ProfileShow(common);
+    if (config->parsed()) return ConfigShow(common);
+    if (check->parsed()) return TablesCheck(common, checkPath);
+    if (build->parsed()) return BundleBuild(buildDir, buildOut);
+    if (serve->parsed()) return BundleServe(common, serveArgs);
+    return Play(common);
+}
+
+}  // namespace fr

@@ -1,0 +1,149 @@
+#include "app/net/BundleServer.hpp"
+
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <system_error>
+
+#include "game/services/Settings.hpp"
+
+namespace fr {
+
+namespace {
+
+constexpr const char* kBundleRoute = R"(/new/([^/]+)/tablebundle)";
+
+std::string UrlHost(const std::string& host) {
+    return host.find(':') != std::string::npos ? "[" + host + "]" : host;  // IPv6 literal
+}
+
+}  // namespace
+
+BundleServer::BundleServer(BundleServerOptions options, Log& log)
+    : options_(std::move(options)), source_(options_.source), log_(log) {}
+
+BundleServer::~BundleServer() {
+    Stop();
+}
+
+bool BundleServer::IsValidChannel(const std::string& channel) {
+    return Settings::IsValidChannel(channel);
+}
+
+bool BundleServer::Start() {
+    if (server_) return true;
+    if (!IsValidChannel(options_.channel)) {
+        LogLine(LogLevel::Error, "bundle server: the channel \"" + options_.channel +
+                                     "\" is not a plain name (letters, digits, '-', '_', '.')");
+        return false;
+    }
+    std::error_code error;
+    if (!std::filesystem::exists(options_.source, error)) {
+        LogLine(LogLevel::Error, "bundle server: " + options_.source.string() + " does not exist");
+        return false;
+    }
+    if (options_.port < 0 || options_.port > 65535) {
+        LogLine(LogLevel::Error, "bundle server: port " + std::to_string(options_.port) + " is out of range");
+        return false;
+    }
+
+    auto server = std::make_unique<httplib::Server>();
+    // One request per connection: a game downloads once per start, and an idle kept-alive
+    // connection would hold up Stop().
+    server->set_keep_alive_max_count(1);
+    // Address reuse only, no port sharing: a second server on a busy port must fail, not split
+    // the requests with the first one.
+    server->set_socket_options([](socket_t socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });  // lets Stop() return quickly while a game keeps its connection
+    server->Get(kBundleRoute, [this](const httplib::Request& request, httplib::Response& response) {
+        std::string body, contentType;
+        int status = 200;
+        Handle(request.matches[1].str(), body, status, contentType);
+        response.status = status;
+        response.set_header("Cache-Control", "no-store");
+        response.set_content(std::move(body), contentType.c_str());
+    });
+    server->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+        LogLine(LogLevel::Info, "bundle server: " + request.method + " " + request.path + " from " +
+                                    request.remote_addr + " -> " + std::to_string(response.status) + " (" +
+                                    std::to_string(response.body.size()) + " bytes)");
+    });
+
+    port_ = options_.port;
+    const bool bound = port_ == 0 ? (port_ = server->bind_to_any_port(options_.host)) > 0
+                                  : server->bind_to_port(options_.host, port_);
+    if (!bound) {
+        LogLine(LogLevel::Error,
+                "bundle server: cannot listen on " + options_.host + ":" + std::to_string(options_.port));
+        port_ = 0;
+        return false;
+    }
+    server_ = std::move(server);
+    listenReturned_ = false;
+    thread_ = std::thread([this, server = server_.get()] {
+        server->listen_after_bind();
+        listenReturned_ = true;
+    });
+    LogLine(LogLevel::Info, "bundle server: serving " + options_.source.string() + " at " + BundleUrl());
+    return true;
+}
+
+void BundleServer::Stop() {
+    if (!server_) return;
+    // The server ignores stop() until its accept loop runs, and must not be stopped twice.
+    while (!server_->is_running() && !listenReturned_)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!listenReturned_) server_->stop();
+    if (thread_.joinable()) thread_.join();
+    server_.reset();
+    LogLine(LogLevel::Info, "bundle server: stopped");
+}
+
+bool BundleServer::running() const {
+    return server_ && !listenReturned_;
+}
+
+std::string BundleServer::BundleUrl() const {
+    return "http://" + UrlHost(options_.host) + ":" + std::to_string(port_) + "/new/" + options_.channel +
+           "/tablebundle";
+}
+
+void BundleServer::Handle(const std::string& channel, std::string& body, int& status,
+                          std::string& contentType) {
+    contentType = "text/plain";
+    if (channel != options_.channel) {
+        status = 404;
+        body = "no bundle for channel \"" + channel + "\"; this server serves \"" + options_.channel + "\"\n";
+        return;
+    }
+    BundleBytes bundle = source_.Load();
+    if (!bundle.ok) {
+        LogLine(LogLevel::Error, "bundle server: " + bundle.error);
+        status = 500;
+        body = bundle.error + "\n";
+        return;
+    }
+    contentType = "application/octet-stream";
+    body = std::move(bundle.bytes);
+}
+
+void BundleServer::LogLine(LogLevel level, const std::string& message) {
+    std::lock_guard lock(logMutex_);
+    log_.Write(level, message);
+}
+
+int RunBundleServer(const BundleServerOptions& options, Log& log, std::atomic<bool>* stop) {
+    BundleServer server(options, log);
+    if (!server.Start()) return 1;
+    while ((!stop || !stop->load()) && server.running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool failed = !server.running();
+    server.Stop();
+    if (failed) log.Error("bundle server: stopped unexpectedly");
+    return failed ? 1 : 0;
+}
+
+}  // namespace fr

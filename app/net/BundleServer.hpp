@@ -1,0 +1,66 @@
+#pragma once
+// The designers' bundle server: hands the table bundle to a game running on the same machine at
+// "/new/{channel}/tablebundle", the path the game downloads from. Only that path and only the
+// served channel answer; everything else is a 404.
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/net/BundleSource.hpp"
+#include "engine/core/Log.hpp"
+
+namespace httplib {
+class Server;
+}
+
+namespace fr {
+
+struct BundleServerOptions {
+    std::filesystem::path source{};  // a bundle file, or a folder of table files
+    // Loopback only unless asked: the server is a designer's tool, not a content server.
+    std::string host = "127.0.0.1";
+    int port = 8080;  // 0 picks a free port
+    std::string channel = "dev";
+};
+
+class BundleServer {
+  public:
+    BundleServer(BundleServerOptions options, Log& log);
+    ~BundleServer();
+    BundleServer(const BundleServer&) = delete;
+    BundleServer& operator=(const BundleServer&) = delete;
+
+    // Binds and starts serving on a thread of its own; false (with a logged reason) when the
+    // options are unusable or the address cannot be bound.
+    bool Start();
+    void Stop();
+    bool running() const;
+    int port() const { return port_; }
+    // The address a game would download from, e.g. http://127.0.0.1:8080/new/dev/tablebundle.
+    std::string BundleUrl() const;
+
+    // A channel is one path segment of the download address: letters, digits, '-', '_' and '.'.
+    static bool IsValidChannel(const std::string& channel);
+
+  private:
+    void Handle(const std::string& channel, std::string& body, int& status, std::string& contentType);
+    void LogLine(LogLevel level, const std::string& message);
+
+    BundleServerOptions options_;
+    BundleSource source_;
+    Log& log_;
+    std::mutex logMutex_;  // request handlers run on the server's worker threads
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    std::atomic<bool> listenReturned_ = true;
+    int port_ = 0;
+};
+
+// Serves until *stop becomes true (forever without one). Returns 0 after a clean stop, 1 when the
+// server could not start.
+int RunBundleServer(const BundleServerOptions& options, Log& log, std::atomic<bool>* stop = nullptr);
+
+}  // namespace fr

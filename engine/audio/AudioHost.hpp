@@ -1,0 +1,46 @@
+#pragma once
+// What the game asks of audio: one-shot sounds by name and the looping engine tone whose pitch
+// follows the rider. The desktop app synthesises them; headless runs record the requests.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fr {
+
+class AudioHost {
+public:
+    virtual ~AudioHost() = default;
+    // One-shot sounds: "jet", "perfect", "speedpad", "explosion", "punch", "box", "cheer", "pickup".
+    virtual void PlayOneShot(std::string_view sound) = 0;
+    virtual void SetEnginePitch(float pitch) = 0;
+    virtual void SetEngineRunning(bool running) = 0;
+    // The sound and music switches of the options page.
+    virtual void SetSoundEnabled(bool enabled) = 0;
+    virtual void SetMusicEnabled(bool enabled) = 0;
+};
+
+class RecordingAudioHost : public AudioHost {
+public:
+    void PlayOneShot(std::string_view sound) override {
+        if (sounds_.size() < 4096) sounds_.emplace_back(sound);
+    }
+    void SetEnginePitch(float pitch) override { pitch_ = pitch; }
+    void SetEngineRunning(bool running) override { engineRunning_ = running; }
+    void SetSoundEnabled(bool enabled) override { soundEnabled_ = enabled; }
+    void SetMusicEnabled(bool enabled) override { musicEnabled_ = enabled; }
+
+    const std::vector<std::string>& sounds() const { return sounds_; }
+    float pitch() const { return pitch_; }
+    bool engineRunning() const { return engineRunning_; }
+    bool soundEnabled() const { return soundEnabled_; }
+    bool musicEnabled() const { return musicEnabled_; }
+
+private:
+    std::vector<std::string> sounds_;
+    float pitch_ = 1;
+    bool engineRunning_ = false;
+    bool soundEnabled_ = true;
+    bool musicEnabled_ = true;
+};
+
+}  // namespace fr

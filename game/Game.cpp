@@ -1,0 +1,69 @@
+#include "game/Game.hpp"
+
+#include "game/data/Catalogue.hpp"
+
+namespace fr {
+
+namespace {
+std::unique_ptr<PrefsStore> OpenStore(GameOptions& options, Log& log) {
+    if (options.openStore) {
+        if (auto store = options.openStore(log)) return store;
+        log.Error("prefs: the preferences store could not be opened; this run keeps its progress in memory only");
+    }
+    return std::make_unique<MemoryPrefsStore>(&log);
+}
+}  // namespace
+
+Game::Game(GameOptions options)
+    : options_(std::move(options)), scheduler_(clock_, &log_) {
+    log_.SetCapture(options_.captureLog);
+    log_.SetEchoLevel(options_.echoLevel);
+    if (options_.logFile) log_.OpenFile(*options_.logFile);
+    if (options_.seed) random_.Seed(*options_.seed);
+    if (options_.now) clock_.SetNow(*options_.now, options_.utcOffsetMinutes);
+    prefs_ = OpenStore(options_, log_);
+    prefs_->SetLog(&log_);
+
+    // The profile first: its first-start clearing wipes every key of every feature, and it owns
+    // the tables that everything else reads.
+    data_ = std::make_unique<GameData>(*prefs_, clock_, log_, events_, options_.dataDir, options_.deviceLanguage);
+    Catalogue builtIn = Catalogue::LoadBuiltIn(options_.assetsDir / "tables", log_);
+    data_->InitPlayerData(std::move(builtIn), options_.acceptedBundle ? &*options_.acceptedBundle : nullptr);
+    options_.acceptedBundle.reset();  // the profile took its tables; the bundle itself is released
+
+    config_ = GameConfig(log_);
+    config_.Load(data_->catalogue(), data_->Sensitivity);
+    data_->AttachConfig(config_);
+
+    // The scene has started.
+    data_->Start();
+    prefs_->Commit();
+}
+
+Game::~Game() {
+    if (prefs_) prefs_->Commit();
+}
+
+void Game::Tick(float realSeconds) {
+    // 1. clock and input snapshot
+    clock_.BeginFrame(realSeconds);
+    if (!firstFrameDone_) {
+        config_.ComputeDerived();
+        firstFrameDone_ = true;
+    }
+    // 2. physics step (contacts) — the race adds it
+    // 3. per-frame updates: player, computer riders, race controller, HUD, daily systems, pages
+    data_->Update(clock_.deltaTime());
+    // 4. due timers and coroutines
+    scheduler_.Tick();
+    // 5. tweens, 6. late update (camera) — come with the race and the window
+    // End of frame: the changed preferences go to disk in one transaction.
+    prefs_->Commit();
+}
+
+void Game::OnApplicationFocus(bool hasFocus) {
+    data_->OnApplicationFocus(hasFocus);
+    prefs_->Commit();
+}
+
+}  // namespace fr

@@ -1,0 +1,76 @@
+#pragma once
+// The composition root of the main scene: owns every feature object and runs one frame in a fixed
+// order. Two Games never share state; tests build as many as they like.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Log.hpp"
+#include "engine/prefs/PrefsStore.hpp"
+#include "engine/random/Random.hpp"
+#include "engine/time/Clock.hpp"
+#include "engine/time/Scheduler.hpp"
+#include "game/data/EventManager.hpp"
+#include "game/data/GameData.hpp"
+#include "game/data/TableBundle.hpp"
+#include "game/riders/GameConfig.hpp"
+
+namespace fr {
+
+struct GameOptions {
+    std::filesystem::path assetsDir;  // holds tables/, prefabs/, localization/
+    std::filesystem::path dataDir;    // the app's persistent data folder
+    std::optional<uint64_t> seed;     // none: seeded from the operating system
+    std::optional<DateTime> now;      // pins the wall clock (local time) before anything reads it
+    int utcOffsetMinutes = 0;         // with `now`
+    std::string deviceLanguage = "EN";
+    // Opens the preferences store; defaults to an in-memory store.
+    std::function<std::unique_ptr<PrefsStore>(Log&)> openStore;
+    // The table bundle the start-up loader accepted, if any.
+    std::optional<TableBundle> acceptedBundle;
+    bool captureLog = false;
+    LogLevel echoLevel = LogLevel::Warning;
+    std::optional<std::filesystem::path> logFile;
+};
+
+class Game {
+public:
+    explicit Game(GameOptions options);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // One frame of `realSeconds` (1/60 s by default).
+    void Tick(float realSeconds = Clock::FixedStep);
+    // The app lost or regained focus (a phone pausing the app, a window losing focus).
+    void OnApplicationFocus(bool hasFocus);
+    // The app asked to quit (the development wipe).
+    bool QuitRequested() const { return data_->quitRequested(); }
+
+    Log& log() { return log_; }
+    Clock& clock() { return clock_; }
+    Random& random() { return random_; }
+    PrefsStore& prefs() { return *prefs_; }
+    Scheduler& scheduler() { return scheduler_; }
+    EventManager& events() { return events_; }
+    GameData& data() { return *data_; }
+    GameConfig& config() { return config_; }
+    const GameOptions& options() const { return options_; }
+
+private:
+    GameOptions options_;
+    Log log_;
+    Clock clock_;
+    Random random_;
+    std::unique_ptr<PrefsStore> prefs_;
+    Scheduler scheduler_;
+    EventManager events_;  // first of the scene: everything below registers listeners on it
+    std::unique_ptr<GameData> data_;
+    GameConfig config_;
+    bool firstFrameDone_ = false;
+};
+
+}  // namespace fr

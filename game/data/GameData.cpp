@@ -1,0 +1,657 @@
+#include "game/data/GameData.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+#include "engine/core/Log.hpp"
+#include "engine/i18n/Localization.hpp"
+#include "engine/prefs/PrefsStore.hpp"
+#include "engine/random/Random.hpp"
+#include "engine/time/Clock.hpp"
+#include "game/data/EventManager.hpp"
+#include "game/data/StoredForms.hpp"
+#include "game/race/CompetitionRecord.hpp"
+
+namespace fr {
+
+namespace {
+
+constexpr std::array<SuitAddType, 8> kSuitAddTypes = {
+    SuitAddType::none,        SuitAddType::N2OTime, SuitAddType::chargeSpeed, SuitAddType::N2OSpeed,
+    SuitAddType::normalSpeed, SuitAddType::rotGold, SuitAddType::landAngel,   SuitAddType::perfactLandAngel,
+};
+
+std::string Lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+}  // namespace
+
+GameData::GameData(PrefsStore& prefs, Clock& clock, Log& log, EventManager& events,
+                   std::filesystem::path dataFolder, std::string deviceLanguage)
+    : prefs_(prefs),
+      clock_(clock),
+      log_(log),
+      events_(events),
+      dataFolder_(std::move(dataFolder)),
+      deviceLanguage_(std::move(deviceLanguage)) {
+    ColorHighGery = Color(0.67f, 0.67f, 0.67f, 1.0f);
+    ColorLowGery = Color(0.76f, 0.76f, 0.76f, 1.0f);
+    ColorTypeNormal = Color(0.0f, 0.549f, 1.0f, 1.0f);
+    ColorTypeRare = Color(0.843f, 0.0f, 1.0f, 1.0f);
+    ColorTypeEpic = Color(1.0f, 0.529f, 0.0f, 1.0f);
+    QualityColors = {ColorTypeNormal, ColorTypeRare, ColorTypeEpic};
+    for (SuitAddType type : kSuitAddTypes) curSuitAdd[type] = 1.0f;
+    events_.CompleteGame.Add([this](const CompetitionRecord& record) { AIConfigChange(record); }, this);
+}
+
+// The hub is built before the profile and outlives it, so the listener can be taken back here.
+GameData::~GameData() {
+    events_.RemoveAll(this);
+}
+
+std::string GameData::LanguageForDevice(std::string_view deviceLanguage) {
+    const std::string lang = Lowered(deviceLanguage);
+    const bool chinese = lang.starts_with("zh") || lang == "chinese" || lang == "chinesesimplified" ||
+                         lang == "chinesetraditional";
+    return chinese ? "CN" : "EN";
+}
+
+// ---- Restoring ----
+
+void GameData::InitPlayerData(Catalogue builtIn, const TableBundle* acceptedBundle) {
+    TakeTables(std::move(builtIn), acceptedBundle);
+    RestoreLanguage();
+    CheckTutorial();
+    ReadProgressAndKit();
+    ReadSettings();
+    ReadOwnedItems();
+    CleanUpTrial();
+    ReadDiscountFlags();
+    DailyReset();
+    ReadProgressMaps();
+    ReadRegisterTime();
+    ReadProtectionAndCounters();
+    ResetSuitAdd();
+}
+
+void GameData::TakeTables(Catalogue builtIn, const TableBundle* acceptedBundle) {
+    catalogue_ = std::move(builtIn);
+    if (acceptedBundle) catalogue_.ApplyBundle(*acceptedBundle, log_);
+    catalogue_.SortItems();
+}
+
+void GameData::RestoreLanguage() {
+    CurrentLanguage = LanguageForDevice(deviceLanguage_);
+    std::string stored;
+    ReadString("CurrentLanguage", stored);
+    if (stored == "CN" || stored == "EN") {
+        CurrentLanguage = stored;
+    } else if (prefs_.HasKey("CurrentLanguage")) {
+        log_.Warning("profile: key \"CurrentLanguage\" holds \"" + stored + "\", not CN or EN; using " +
+                     CurrentLanguage);
+    }
+}
+
+void GameData::CheckTutorial() {
+    const bool hasKey = prefs_.HasKey("isNoviceGuide");
+    const auto stored = prefs_.TryGetInt("isNoviceGuide");
+    if (hasKey && !stored) {
+        // A damaged tutorial mark must not wipe a whole profile: keep the store, replay the tutorial.
+        log_.Warning("profile: isNoviceGuide is unreadable; keeping the stored profile");
+        returningPlayer_ = true;
+        return;
+    }
+    if (stored && *stored != 1) {
+        returningPlayer_ = true;
+        return;
+    }
+    // First start, or the tutorial was left unfinished: start over from nothing.
+    returningPlayer_ = false;
+    CurrentUseBikeId = kDefaultBikeId;
+    CurrentUseRiderId = kDefaultRiderId;
+    CurrentUseMarkId = kDefaultMarkId;
+    CurrentUseTurboId = kDefaultTurboId;
+    CurrentUseActionId = kDefaultActionId;
+    prefs_.DeleteAll();
+    for (int id : {kDefaultBikeId, kDefaultRiderId, kDefaultMarkId, kDefaultTurboId, kDefaultActionId})
+        AddOwned(id);
+}
+
+void GameData::ReadProgressAndKit() {
+    ReadInt("keys", keys);
+    ReadInt("openChest", openChest);
+    ReadInt("IsStartUseN2O", IsStartUseN2O);
+    ReadInt("TryBeforeBikeSkinId", TryBeforeBikeSkinId);
+    ReadInt("TryBeforeRiderSkinId", TryBeforeRiderSkinId);
+    ReadInt("TryBeforeMarkSkinId", TryBeforeMarkSkinId);
+    ReadInt("TryBeforeTurboSkinId", TryBeforeTurboSkinId);
+    ReadInt("TryBeforeActionSkinId", TryBeforeActionSkinId);
+    ReadInt("CurrentTrySkinId", CurrentTrySkinId);
+    ReadInt("coins", coins);
+    ReadInt("Diamond", Diamond);
+    ReadString("PlayerName", PlayerName);
+    ReadInt("CurrentStageLevel", CurrentStageLevel);
+    ReadInt("CurrentMapWinCount", CurrentMapWinCount);
+    ReadInt("CurrentUseBikeId", CurrentUseBikeId);
+    ReadInt("CurrentUseRiderId", CurrentUseRiderId);
+    ReadInt("CurrentUseMarkId", CurrentUseMarkId);
+    ReadInt("CurrentUseTurboId", CurrentUseTurboId);
+    ReadInt("CurrentUseActionId", CurrentUseActionId);
+    ReadInt("CurrentSignedDays", CurrentSignedDays);
+    ReadTicks("LastSignTimeTicks", LastSignTimeTicks);
+}
+
+void GameData::ReadSettings() {
+    isNoviceGuide = 1;
+    ReadInt("isNoviceGuide", isNoviceGuide);
+    ReadInt("SoundSwitch", SoundSwitch);
+    ReadInt("MusicSwitch", MusicSwitch);
+    ReadInt("VibrateSwitch", VibrateSwitch);
+    ReadFloat("Sensitivity", Sensitivity);
+    ReadInt("FAAutoShow", FAAutoShow);
+    ReadInt("DiscountActivityEDate", DiscountActivityEDate);
+    ReadInt("TodayIsGetGift", TodayIsGetGift);
+    ReadInt("IsFirstRevive", IsFirstRevive);
+    ReadInt("IsFirstResult", IsFirstResult);
+    ReadInt("IsRated", IsRated);
+    ReadInt("GameCompletedTimes", GameCompletedTimes);
+    ReadInt("UnlockItemCount", UnlockItemCount);
+}
+
+void GameData::ReadOwnedItems() {
+    // Earlier versions appended the default kit at every start; repeats collapse here.
+    for (int id : ReadIdList("haveBikeStr")) AddOwned(id);
+    // A returning player always keeps the default mark, action and turbo. They are added after the
+    // stored list so its order survives a start; the trial clean-up below already sees them.
+    if (returningPlayer_)
+        for (int id : {kDefaultMarkId, kDefaultActionId, kDefaultTurboId}) AddOwned(id);
+}
+
+void GameData::CleanUpTrial() {
+    if (CurrentTrySkinId != 0) return;
+    // A trial that ended while the game was closed leaves its item equipped: put back what was
+    // worn before, slot by slot.
+    struct Slot {
+        int& equipped;
+        int tryBefore;
+    };
+    const Slot slots[] = {{CurrentUseBikeId, TryBeforeBikeSkinId},
+                          {CurrentUseRiderId, TryBeforeRiderSkinId},
+                          {CurrentUseMarkId, TryBeforeMarkSkinId},
+                          {CurrentUseTurboId, TryBeforeTurboSkinId},
+                          {CurrentUseActionId, TryBeforeActionSkinId}};
+    for (const Slot& slot : slots)
+        if (!IsOwned(slot.equipped)) slot.equipped = slot.tryBefore;
+}
+
+void GameData::ReadDiscountFlags() {
+    ReadInt("DActiveSuitSkinShow", DActiveSuitSkinShow);
+    ReadString("DActiveTodayFlag", DActiveTodayFlag);
+    ReadString("TodayFlag", TodayFlag);
+}
+
+void GameData::DailyReset() {
+    // The game day turns at 01:00; the stamp names the calendar day of the last reset.
+    const DateTime now = clock_.Now();
+    const std::string stamp = "TodayFlag" + now.Date().ToString();
+    if (TodayFlag == stamp || now.Hour() < 1) return;
+    TodayFlag = stamp;
+    TodayIsGetGift = 0;
+    FAAutoShow = 1;
+    prefs_.SetString("TodayFlag", TodayFlag);
+    prefs_.SetInt("TodayIsGetGift", TodayIsGetGift);
+    prefs_.SetInt("FAAutoShow", FAAutoShow);
+}
+
+void GameData::ReadProgressMaps() {
+    SkinProgressDictionary = ReadIdMap("skinIdStr", "skinValueStr");
+    FASkinProgressDictionary = ReadIdMap("FAskinIdStr", "FAskinValueStr");
+}
+
+void GameData::ReadRegisterTime() {
+    const DateTime today = clock_.Now().Date();
+    if (!prefs_.HasKey("RegisterTimeTicks")) prefs_.SetString("RegisterTimeTicks", Int64Text(today.Ticks()));
+    RegisterTime = today;
+    ReadDateTime("RegisterTimeTicks", RegisterTime);
+}
+
+void GameData::ReadProtectionAndCounters() {
+    ReadInt("AccuNotGetTopTimes", AccuNotGetTopTimes);
+    ReadInt("AccuNotGetTopThreeTimes", AccuNotGetTopThreeTimes);
+    ReadInt("AccuGetTopThreeTimes", AccuGetTopThreeTimes);
+    EludeAllItem = true;
+    ReadBool("EludeAllItem", EludeAllItem);
+    CloseAITransfer = true;
+    ReadBool("CloseAITransfer", CloseAITransfer);
+    ReadDateTime("LastDailyRefreshTime", LastDailyRefreshTime);
+    ReadInt("AccuLookADTimes", AccuLookADTimes);
+    ReadInt("AccuLookADCompletedTimes", AccuLookADCompletedTimes);
+    ReadInt("NewUser", NewUser);
+    if (prefs_.HasKey("AlbumUnlockLv")) {
+        ReadInt("AlbumUnlockLv", AlbumUnlockLv);
+    } else {
+        NewUser = 1;
+    }
+    ReadInt("NewSuitTimes", NewSuitTimes);
+    UsedSuitID = ReadIdList("UsedSuitIDStr");
+}
+
+// ---- Reading stored values ----
+
+void GameData::ReadInt(std::string_view key, int& field) const {
+    if (auto v = prefs_.TryGetInt(key)) field = *v;
+}
+
+void GameData::ReadFloat(std::string_view key, float& field) const {
+    if (auto v = prefs_.TryGetFloat(key)) field = *v;
+}
+
+void GameData::ReadString(std::string_view key, std::string& field) const {
+    if (auto v = prefs_.TryGetString(key)) field = std::move(*v);
+}
+
+void GameData::ReadBool(std::string_view key, bool& field) const {
+    auto text = prefs_.TryGetString(key);
+    if (!text) return;
+    if (auto v = ParseBoolText(*text)) {
+        field = *v;
+    } else {
+        log_.Warning("profile: key \"" + std::string(key) + "\" holds \"" + *text +
+                     "\", not True or False; reading it as missing");
+    }
+}
+
+void GameData::ReadTicks(std::string_view key, int64_t& field) const {
+    auto text = prefs_.TryGetString(key);
+    if (!text) return;
+    if (auto v = ParseTicksText(*text)) {
+        field = *v;
+    } else {
+        log_.Warning("profile: key \"" + std::string(key) + "\" holds \"" + *text +
+                     "\", not a tick count; reading it as missing");
+    }
+}
+
+void GameData::ReadDateTime(std::string_view key, DateTime& field) const {
+    int64_t ticks = field.Ticks();
+    ReadTicks(key, ticks);
+    field = DateTime(ticks);
+}
+
+std::vector<int> GameData::ReadIdList(std::string_view key) const {
+    auto text = prefs_.TryGetString(key);
+    if (!text) return {};
+    int bad = 0;
+    std::vector<int> ids = ParseIdList(*text, &bad);
+    if (bad > 0)
+        log_.Warning("profile: key \"" + std::string(key) + "\" holds " + std::to_string(bad) +
+                     " piece(s) that are not ids; they are skipped");
+    return ids;
+}
+
+std::map<int, int> GameData::ReadIdMap(std::string_view idKey, std::string_view valueKey) const {
+    const auto ids = ParseIdPieces(prefs_.TryGetString(idKey).value_or(""));
+    const auto values = ParseIdPieces(prefs_.TryGetString(valueKey).value_or(""));
+    if (ids.size() != values.size())
+        log_.Warning("profile: \"" + std::string(idKey) + "\" and \"" + std::string(valueKey) +
+                     "\" differ in length; only the pairs present in both are kept");
+    std::map<int, int> map;
+    bool skipped = false;
+    for (size_t i = 0; i < std::min(ids.size(), values.size()); ++i) {
+        if (ids[i] && values[i]) {
+            map[*ids[i]] = *values[i];
+        } else {
+            skipped = true;
+        }
+    }
+    if (skipped)
+        log_.Warning("profile: \"" + std::string(idKey) + "\" holds pairs that are not numbers; skipped");
+    return map;
+}
+
+// ---- Saving ----
+
+void GameData::Start() {
+    saving_ = true;
+    sinceSave_ = 0;
+    SaveData();
+    SetLanguage();
+}
+
+void GameData::Update(float scaledDeltaTime) {
+    if (!saving_ || !isSaveData) return;
+    sinceSave_ += scaledDeltaTime;
+    if (sinceSave_ < kSaveInterval) return;
+    sinceSave_ -= kSaveInterval;
+    if (sinceSave_ >= kSaveInterval) sinceSave_ = 0;  // a long pause saves once, not many times
+    SaveData();
+}
+
+void GameData::OnApplicationFocus(bool hasFocus) {
+    if (!hasFocus && isSaveData) SaveData();
+}
+
+void GameData::SaveData() {
+    // After the wipe nothing may write the profile back.
+    if (!isSaveData) return;
+    prefs_.SetString("CurrentLanguage", CurrentLanguage);
+    prefs_.SetInt("keys", keys);
+    prefs_.SetInt("openChest", openChest);
+    prefs_.SetInt("IsStartUseN2O", IsStartUseN2O);
+    prefs_.SetInt("TryBeforeBikeSkinId", TryBeforeBikeSkinId);
+    prefs_.SetInt("TryBeforeRiderSkinId", TryBeforeRiderSkinId);
+    prefs_.SetInt("TryBeforeMarkSkinId", TryBeforeMarkSkinId);
+    prefs_.SetInt("TryBeforeTurboSkinId", TryBeforeTurboSkinId);
+    prefs_.SetInt("TryBeforeActionSkinId", TryBeforeActionSkinId);
+    prefs_.SetInt("CurrentTrySkinId", CurrentTrySkinId);
+    prefs_.SetInt("coins", coins);
+    prefs_.SetInt("Diamond", Diamond);
+    prefs_.SetString("PlayerName", PlayerName);
+    prefs_.SetInt("CurrentStageLevel", CurrentStageLevel);
+    prefs_.SetInt("CurrentUseBikeId", CurrentUseBikeId);
+    prefs_.SetInt("CurrentUseRiderId", CurrentUseRiderId);
+    prefs_.SetInt("CurrentUseMarkId", CurrentUseMarkId);
+    prefs_.SetInt("CurrentUseTurboId", CurrentUseTurboId);
+    prefs_.SetInt("CurrentUseActionId", CurrentUseActionId);
+    prefs_.SetInt("isNoviceGuide", isNoviceGuide);
+    prefs_.SetInt("GameCompletedTimes", GameCompletedTimes);
+    prefs_.SetInt("IsRated", IsRated);
+    prefs_.SetInt("SoundSwitch", SoundSwitch);
+    prefs_.SetInt("MusicSwitch", MusicSwitch);
+    prefs_.SetInt("VibrateSwitch", VibrateSwitch);
+    prefs_.SetFloat("Sensitivity", Sensitivity);
+    prefs_.SetInt("CurrentSignedDays", CurrentSignedDays);
+    prefs_.SetString("LastSignTimeTicks", Int64Text(LastSignTimeTicks));
+    prefs_.SetInt("AccuNotGetTopTimes", AccuNotGetTopTimes);
+    prefs_.SetInt("AccuNotGetTopThreeTimes", AccuNotGetTopThreeTimes);
+    prefs_.SetInt("AccuGetTopThreeTimes", AccuGetTopThreeTimes);
+    prefs_.SetString("EludeAllItem", BoolText(EludeAllItem));
+    prefs_.SetString("CloseAITransfer", BoolText(CloseAITransfer));
+    prefs_.SetInt("UnlockItemCount", UnlockItemCount);
+    prefs_.SetString("LastDailyRefreshTime", Int64Text(LastDailyRefreshTime.Ticks()));
+    prefs_.SetInt("AccuLookADTimes", AccuLookADTimes);
+    prefs_.SetInt("AccuLookADCompletedTimes", AccuLookADCompletedTimes);
+    prefs_.SetInt("NewUser", NewUser);
+    prefs_.SetInt("AlbumUnlockLv", AlbumUnlockLv);
+    prefs_.SetString("haveBikeStr", IdListText(HaveSkinList));
+    WriteIdMap("skinIdStr", "skinValueStr", SkinProgressDictionary);
+    WriteIdMap("FAskinIdStr", "FAskinValueStr", FASkinProgressDictionary);
+    prefs_.SetInt("NewSuitTimes", NewSuitTimes);
+    prefs_.SetString("UsedSuitIDStr", IdListText(UsedSuitID));
+}
+
+void GameData::WriteIdMap(std::string_view idKey, std::string_view valueKey, const std::map<int, int>& map) {
+    std::vector<int> ids, values;
+    for (const auto& [id, value] : map) {
+        ids.push_back(id);
+        values.push_back(value);
+    }
+    prefs_.SetString(idKey, IdListText(ids));
+    prefs_.SetString(valueKey, IdListText(values));
+}
+
+void GameData::setCurrentStageLevel() {
+    prefs_.SetInt("CurrentStageLevel", CurrentStageLevel);
+}
+void GameData::setCurrentMapWinCount() {
+    prefs_.SetInt("CurrentMapWinCount", CurrentMapWinCount);
+}
+
+int GameData::GetPlayTimes() const {
+    return prefs_.TryGetInt("playerTimes").value_or(0);
+}
+void GameData::SetPlayTimesAdd() {
+    prefs_.SetInt("playerTimes", GetPlayTimes() + 1);
+}
+int GameData::GetClickChestTimes() const {
+    return prefs_.TryGetInt("ClickChestTimes").value_or(0);
+}
+void GameData::SetClickChestTimes() {
+    prefs_.SetInt("ClickChestTimes", GetClickChestTimes() + 1);
+}
+
+// ---- Rules ----
+
+int GameData::getCurrentLevelByCountLevel() const {
+    const int levelCount = Config().levelCount;
+    if (levelCount <= 0) return CurrentStageLevel;
+    int level = CurrentStageLevel > levelCount ? CurrentStageLevel % levelCount : CurrentStageLevel;
+    return level == 0 ? levelCount : level;
+}
+
+void GameData::AIConfigChange(const CompetitionRecord& record) {
+    if (!record.isCompleted) return;
+    const GameConfig& config = Config();
+    // Top-three protection: after a run of races off the podium the field stops using road items,
+    // until the player has made the podium often enough.
+    const bool topThree = record.IsTopThree();
+    if (!topThree && !EludeAllItem) {
+        ++AccuNotGetTopThreeTimes;
+        if (AccuNotGetTopThreeTimes >= config.topThreeProtectTrigger) {
+            EludeAllItem = true;
+            AccuGetTopThreeTimes = 0;
+        }
+    } else if (topThree && EludeAllItem) {
+        ++AccuGetTopThreeTimes;
+        if (AccuGetTopThreeTimes >= config.topThreeProtectRaces) {
+            EludeAllItem = false;
+            AccuNotGetTopThreeTimes = 0;
+        }
+    }
+    // First-place protection: a win lets the field catch up again; a run without wins stops it.
+    if (record.IsTop()) {
+        AccuNotGetTopTimes = 0;
+        CloseAITransfer = false;
+    } else {
+        ++AccuNotGetTopTimes;
+        if (AccuNotGetTopTimes >= config.firstPlaceProtectTrigger) CloseAITransfer = true;
+    }
+}
+
+void GameData::OnDeleteAll() {
+    saving_ = false;
+    isSaveData = false;
+    prefs_.DeleteAll();
+    prefs_.Commit();  // the app quits next; the wipe must reach the backing store first
+    std::error_code ec;
+    const std::filesystem::path bundle = dataFolder_ / "ABData" / "tablebundle";
+    if (std::filesystem::exists(bundle, ec)) {
+        std::filesystem::remove(bundle, ec);
+        if (ec)
+            log_.Error("profile: cannot delete the cached table bundle " + bundle.string() + ": " +
+                       ec.message());
+    }
+    log_.Info("profile: every stored value was deleted; quitting");
+    quitRequested_ = true;
+}
+
+void GameData::SetLanguage() {
+    if (localization_) localization_->SetLanguage(CurrentLanguage);
+}
+
+bool GameData::IsOwned(int itemId) const {
+    return std::find(HaveSkinList.begin(), HaveSkinList.end(), itemId) != HaveSkinList.end();
+}
+
+bool GameData::AddOwned(int itemId) {
+    if (IsOwned(itemId)) return false;
+    HaveSkinList.push_back(itemId);
+    return true;
+}
+
+// ---- Suits ----
+
+const SuitDataEntity* GameData::WornBikeRiderSuit() const {
+    const SuitDataEntity* suit = catalogue_.FindSuitByPart(ItemType::bike, CurrentUseBikeId);
+    return suit && suit->riderID == CurrentUseRiderId ? suit : nullptr;
+}
+
+const SuitDataEntity* GameData::WornTurboMarkSuit() const {
+    const SuitDataEntity* suit = catalogue_.FindSuitByPart(ItemType::mark, CurrentUseMarkId);
+    return suit && suit->turboID == CurrentUseTurboId ? suit : nullptr;
+}
+
+void GameData::ApplyWornSuit(const SuitDataEntity& suit) {
+    if (std::find(UsedSuitID.begin(), UsedSuitID.end(), suit.id) == UsedSuitID.end()) {
+        // First completion of this suit: a few easier races follow.
+        UsedSuitID.push_back(suit.id);
+        NewSuitTimes = 3;
+    }
+    if (suit.addTypeA != SuitAddType::none) curSuitAdd[suit.addTypeA] += suit.addTypeAValue / 100.0f;
+    if (suit.addTypeB != SuitAddType::none) curSuitAdd[suit.addTypeB] += suit.addTypeBValue / 100.0f;
+}
+
+void GameData::ResetSuitAdd() {
+    curSuitAdd.clear();
+    for (SuitAddType type : kSuitAddTypes) curSuitAdd[type] = 1.0f;
+    const SuitDataEntity* bikeRider = WornBikeRiderSuit();
+    const SuitDataEntity* turboMark = WornTurboMarkSuit();
+    if (bikeRider) ApplyWornSuit(*bikeRider);
+    if (turboMark) ApplyWornSuit(*turboMark);
+    // The easing belongs to the suit completed last; taking it off ends the easing.
+    if (NewSuitTimes > 0 && !UsedSuitID.empty()) {
+        const int last = UsedSuitID.back();
+        const bool lastWorn = (bikeRider && bikeRider->id == last) || (turboMark && turboMark->id == last);
+        if (!lastWorn) NewSuitTimes = 0;
+    }
+}
+
+int GameData::GetCurSetIDOfBikeRider() const {
+    const SuitDataEntity* suit = WornBikeRiderSuit();
+    return suit ? suit->id : 0;
+}
+
+int GameData::GetCurSetIDOfTurboMark() const {
+    const SuitDataEntity* suit = WornTurboMarkSuit();
+    return suit ? suit->id : 0;
+}
+
+// ---- Resource paths ----
+
+std::string GameData::ItemPath(int itemId, std::string_view folder, bool secondModel) const {
+    const ItemEntity* item = GetItemById(itemId);
+    if (!item) {
+        log_.Warning("profile: no item " + std::to_string(itemId) + " for a " + std::string(folder) +
+                     " resource");
+        return {};
+    }
+    return std::string(folder) + (secondModel ? item->itemModel1 : item->itemModel);
+}
+
+std::string GameData::BikeRiderModelPath(int itemId) const {
+    return ItemPath(itemId, "PlayerChoose/", false);
+}
+std::string GameData::TyreModelPath(int itemId) const {
+    return ItemPath(itemId, "Tyres/", true);
+}
+std::string GameData::TurboModelNormalPath(int itemId) const {
+    return ItemPath(itemId, "Turbo/", false);
+}
+std::string GameData::TurboModelPath(int itemId) const {
+    return ItemPath(itemId, "Turbo/", true);
+}
+std::string GameData::BikeRiderIconPath(int itemId) const {
+    return ItemPath(itemId, "SkinIcon/", false);
+}
+
+std::string GameData::StageIconPath(int mapId, bool isCircle) const {
+    const StageEntity* stage = GetStageById(mapId);
+    if (!stage) {
+        log_.Warning("profile: no stage " + std::to_string(mapId) + " for its icon");
+        return {};
+    }
+    return (isCircle ? "MapCircleIcon/" : "MapRectangleIcon/") + stage->mapIcon;
+}
+
+std::string GameData::RandomModelOfType(std::string_view itemType, Random& random) const {
+    std::vector<const ItemEntity*> candidates;
+    for (const ItemEntity& item : ItemDataBase())
+        if (item.itemType == itemType) candidates.push_back(&item);
+    if (candidates.empty()) {
+        log_.Warning("profile: the item table holds no " + std::string(itemType) +
+                     " to dress a computer rider");
+        return {};
+    }
+    return candidates[random.Range(0, static_cast<int>(candidates.size()))]->itemModel;
+}
+
+std::string GameData::GetBikeModelRandom(Random& random) const {
+    return RandomModelOfType("bike", random);
+}
+std::string GameData::GetRiderModelRandom(Random& random) const {
+    return RandomModelOfType("rider", random);
+}
+
+// ---- Showing ----
+
+nlohmann::json GameData::ToJson() const {
+    auto progress = [](const std::map<int, int>& map) {
+        nlohmann::json out = nlohmann::json::object();
+        for (const auto& [id, value] : map) out[std::to_string(id)] = value;
+        return out;
+    };
+    return {
+        {"CurrentLanguage", CurrentLanguage},
+        {"keys", keys},
+        {"openChest", openChest},
+        {"IsStartUseN2O", IsStartUseN2O},
+        {"TryBeforeBikeSkinId", TryBeforeBikeSkinId},
+        {"TryBeforeRiderSkinId", TryBeforeRiderSkinId},
+        {"TryBeforeMarkSkinId", TryBeforeMarkSkinId},
+        {"TryBeforeTurboSkinId", TryBeforeTurboSkinId},
+        {"TryBeforeActionSkinId", TryBeforeActionSkinId},
+        {"CurrentTrySkinId", CurrentTrySkinId},
+        {"coins", coins},
+        {"Diamond", Diamond},
+        {"PlayerName", PlayerName},
+        {"CurrentStageLevel", CurrentStageLevel},
+        {"CurrentMapWinCount", CurrentMapWinCount},
+        {"CurrentUseBikeId", CurrentUseBikeId},
+        {"CurrentUseRiderId", CurrentUseRiderId},
+        {"CurrentUseMarkId", CurrentUseMarkId},
+        {"CurrentUseTurboId", CurrentUseTurboId},
+        {"CurrentUseActionId", CurrentUseActionId},
+        {"CurrentSignedDays", CurrentSignedDays},
+        {"LastSignTimeTicks", LastSignTimeTicks},
+        {"isNoviceGuide", isNoviceGuide},
+        {"SoundSwitch", SoundSwitch},
+        {"MusicSwitch", MusicSwitch},
+        {"VibrateSwitch", VibrateSwitch},
+        {"Sensitivity", Sensitivity},
+        {"FAAutoShow", FAAutoShow},
+        {"DiscountActivityEDate", DiscountActivityEDate},
+        {"TodayIsGetGift", TodayIsGetGift},
+        {"IsFirstRevive", IsFirstRevive},
+        {"IsFirstResult", IsFirstResult},
+        {"IsRated", IsRated},
+        {"GameCompletedTimes", GameCompletedTimes},
+        {"UnlockItemCount", UnlockItemCount},
+        {"HaveSkinList", HaveSkinList},
+        {"DActiveSuitSkinShow", DActiveSuitSkinShow},
+        {"DActiveTodayFlag", DActiveTodayFlag},
+        {"TodayFlag", TodayFlag},
+        {"SkinProgressDictionary", progress(SkinProgressDictionary)},
+        {"FASkinProgressDictionary", progress(FASkinProgressDictionary)},
+        {"RegisterTime", RegisterTime.ToIsoString()},
+        {"AccuNotGetTopTimes", AccuNotGetTopTimes},
+        {"AccuNotGetTopThreeTimes", AccuNotGetTopThreeTimes},
+        {"AccuGetTopThreeTimes", AccuGetTopThreeTimes},
+        {"EludeAllItem", EludeAllItem},
+        {"CloseAITransfer", CloseAITransfer},
+        {"LastDailyRefreshTime", LastDailyRefreshTime.ToIsoString()},
+        {"AccuLookADTimes", AccuLookADTimes},
+        {"AccuLookADCompletedTimes", AccuLookADCompletedTimes},
+        {"NewUser", NewUser},
+        {"AlbumUnlockLv", AlbumUnlockLv},
+        {"NewSuitTimes", NewSuitTimes},
+        {"UsedSuitID", UsedSuitID},
+        {"playerTimes", GetPlayTimes()},
+        {"ClickChestTimes", GetClickChestTimes()},
+    };
+}
+
+}  // namespace fr

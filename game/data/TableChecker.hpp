@@ -1,0 +1,27 @@
+#pragma once
+// Checks that the catalogue holds everything the game looks up: every reference between tables
+// names an existing row of the right kind, the numbered tables have no gaps, the track fragments
+// can be laid, and every tuning key the game reads is present. Used by `flipride tables check`
+// before data ships, and by tests on the shipped tables.
+#include <filesystem>
+#include <vector>
+
+#include "game/data/TableProblem.hpp"
+
+namespace fr {
+
+class Catalogue;
+
+class TableChecker {
+  public:
+    // Every broken reference in the catalogue; empty when the tables are sound. Rows are list
+    // positions in the catalogue as given.
+    static std::vector<TableProblem> Check(const Catalogue& catalogue);
+
+    // Loads a folder of table files or a table bundle file and checks it; load problems (files,
+    // rows, fields) come first, then reference problems. For a bundle, the two tables that only
+    // ship with the app are checked when the bundle carries them.
+    static std::vector<TableProblem> CheckFiles(const std::filesystem::path& path);
+};
+
+}  // namespace fr

@@ -1,0 +1,102 @@
+// Runs the real binary as a user would and looks at what it prints and leaves behind.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "support/GameFixture.hpp"
+
+namespace fr::test {
+namespace {
+
+struct CommandResult {
+    int exitCode;
+    std::string out;
+};
+
+CommandResult RunFlipride(const std::string& args) {
+    const std::string command = std::string(FLIPRIDE_BINARY) + " " + args + " 2>/dev/null";
+    CommandResult run{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(Cli, ProfileShowOnAnEmptyFolderPrintsTheFirstStartProfileAndLeavesADatabase) {
+    TempFolder data;
+    const CommandResult run = RunFlipride("profile show --data-dir " + data.path().string());
+    ASSERT_EQ(run.exitCode, 0);
+    const auto profile = nlohmann::json::parse(run.out);
+    EXPECT_EQ(profile["coins"], 100);
+    EXPECT_EQ(profile["Diamond"], 0);
+    EXPECT_EQ(profile["CurrentStageLevel"], 1);
+    EXPECT_EQ(profile["isNoviceGuide"], 1);
+    EXPECT_EQ(profile["NewUser"], 1);
+    EXPECT_EQ(profile["HaveSkinList"], nlohmann::json::array({2, 11, 200, 300, 400}));
+    for (const char* slot : {"CurrentUseBikeId", "CurrentUseRiderId", "CurrentUseMarkId", "CurrentUseTurboId",
+                             "CurrentUseActionId"})
+        EXPECT_TRUE(profile.contains(slot)) << slot;
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "prefs.sqlite3"));
+
+    // A second start reads the same profile back from the database.
+    const CommandResult again = RunFlipride("profile show --data-dir " + data.path().string());
+    ASSERT_EQ(again.exitCode, 0);
+    EXPECT_EQ(nlohmann::json::parse(again.out)["coins"], 100);
+}
+
+TEST(Cli, ConfigShowPrintsEveryMemberIncludingDerivedValues) {
+    TempFolder data;
+    const CommandResult run = RunFlipride("config show --data-dir " + data.path().string());
+    ASSERT_EQ(run.exitCode, 0);
+    const auto config = nlohmann::json::parse(run.out);
+    for (const char* member : {"touchRideSpeed", "lateralSpeed", "FramesPerRotation", "TimeCostToRotation360",
+                               "GravityAbs", "MaxDistanceFromAIToPlayer", "AIRankingCoins"})
+        EXPECT_TRUE(config.contains(member)) << member;
+    EXPECT_GT(config["FramesPerRotation"].get<int>(), 0);
+}
+
+TEST(Cli, UnknownCommandsAndFlagsPrintTheUsageAndExitWith2) {
+    for (const char* args : {"frobnicate", "profile show --no-such-flag", "tables"}) {
+        const CommandResult run = RunFlipride(args);
+        EXPECT_EQ(run.exitCode, 2) << args;
+    }
+}
+
+TEST(Cli, TablesCheckPassesOnTheShippedTablesAndNamesABrokenReference) {
+    const CommandResult shipped = RunFlipride("tables check " + (SourceAssets() / "tables").string());
+    EXPECT_EQ(shipped.exitCode, 0) << shipped.out;
+
+    // A damaged copy: one suit names an item that does not exist.
+    TempFolder copy;
+    std::filesystem::copy(SourceAssets() / "tables", copy.path(), std::filesystem::copy_options::recursive);
+    const auto suitFile = copy.path() / "Suit.json";
+    nlohmann::json suits = nlohmann::json::parse(std::ifstream(suitFile));
+    ASSERT_FALSE(suits["Entities"].empty());
+    suits["Entities"][0]["riderID"] = 987654;
+    std::ofstream(suitFile) << suits.dump();
+    const CommandResult damaged = RunFlipride("tables check " + copy.path().string());
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_NE(damaged.out.find("riderID"), std::string::npos) << damaged.out;
+    EXPECT_NE(damaged.out.find("987654"), std::string::npos) << damaged.out;
+}
+
+TEST(Cli, BundleBuildPacksTheTablesIntoOneDocument) {
+    TempFolder out;
+    const auto file = out.path() / "tablebundle";
+    const CommandResult run = RunFlipride("bundle build " + (SourceAssets() / "tables").string() + " -o " + file.string());
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const auto bundle = nlohmann::json::parse(std::ifstream(file));
+    EXPECT_TRUE(bundle.contains("basics"));
+    EXPECT_TRUE(bundle["item"].contains("Entities"));
+}
+
+}  // namespace
+}  // namespace fr::test
