@@ -15,7 +15,7 @@ std::unique_ptr<PrefsStore> OpenStore(GameOptions& options, Log& log) {
 }  // namespace
 
 Game::Game(GameOptions options)
-    : options_(std::move(options)), scheduler_(clock_, &log_) {
+    : options_(std::move(options)), scheduler_(clock_, &log_), tweens_(&log_) {
     log_.SetCapture(options_.captureLog);
     log_.SetEchoLevel(options_.echoLevel);
     if (options_.logFile) log_.OpenFile(*options_.logFile);
@@ -23,6 +23,7 @@ Game::Game(GameOptions options)
     if (options_.now) clock_.SetNow(*options_.now, options_.utcOffsetMinutes);
     prefs_ = OpenStore(options_, log_);
     prefs_->SetLog(&log_);
+    BuildServices();
 
     // The profile first: its first-start clearing wipes every key of every feature, and it owns
     // the tables that everything else reads.
@@ -34,10 +35,25 @@ Game::Game(GameOptions options)
     config_ = GameConfig(log_);
     config_.Load(data_->catalogue(), data_->Sensitivity);
     data_->AttachConfig(config_);
+    data_->AttachLocalization(localization_.get());
+    data_->SetLanguage();
 
     // The scene has started.
     data_->Start();
     prefs_->Commit();
+}
+
+void Game::BuildServices() {
+    fx_ = options_.fx ? std::move(options_.fx) : std::make_unique<RecordingFxHost>();
+    audio_ = options_.audio ? std::move(options_.audio) : std::make_unique<RecordingAudioHost>();
+    vibration_ = options_.vibration ? std::move(options_.vibration) : std::make_unique<RecordingVibrationHost>();
+    pointer_ = options_.pointer ? std::move(options_.pointer) : std::make_unique<ManualPointer>();
+    resources_ = std::make_unique<Resources>(options_.assetsDir, log_);
+    localization_ = std::make_unique<Localization>(log_);
+    localization_->LoadFile(options_.assetsDir / "localization" / "terms.json");
+    physics_ = std::make_unique<PhysicsWorld>(log_);
+    sceneRoot_ = std::make_unique<Node>("Scene");
+    pools_ = std::make_unique<PoolManager>(log_);
 }
 
 Game::~Game() {
@@ -54,9 +70,12 @@ void Game::Tick(float realSeconds) {
     // 2. physics step (contacts) — the race adds it
     // 3. per-frame updates: player, computer riders, race controller, HUD, daily systems, pages
     data_->Update(clock_.deltaTime());
+    pools_->Update(clock_.deltaTime());
     // 4. due timers and coroutines
     scheduler_.Tick();
-    // 5. tweens, 6. late update (camera) — come with the race and the window
+    // 5. tweens
+    tweens_.Advance(clock_.deltaTime(), clock_.unscaledDeltaTime());
+    // 6. late update (camera) — comes with the race and the window
     // End of frame: the changed preferences go to disk in one transaction.
     prefs_->Commit();
 }

@@ -8,7 +8,17 @@
 #include <optional>
 #include <string>
 
+#include "engine/audio/AudioHost.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/device/VibrationHost.hpp"
+#include "engine/fx/FxHost.hpp"
+#include "engine/i18n/Localization.hpp"
+#include "engine/input/PointerSource.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/pool/PoolManager.hpp"
+#include "engine/resources/Resources.hpp"
+#include "engine/scene/Node.hpp"
+#include "engine/tween/TweenManager.hpp"
 #include "engine/prefs/PrefsStore.hpp"
 #include "engine/random/Random.hpp"
 #include "engine/time/Clock.hpp"
@@ -16,6 +26,7 @@
 #include "game/data/EventManager.hpp"
 #include "game/data/GameData.hpp"
 #include "game/data/TableBundle.hpp"
+#include "game/debug/DebugSettings.hpp"
 #include "game/riders/GameConfig.hpp"
 
 namespace fr {
@@ -31,6 +42,11 @@ struct GameOptions {
     std::function<std::unique_ptr<PrefsStore>(Log&)> openStore;
     // The table bundle the start-up loader accepted, if any.
     std::optional<TableBundle> acceptedBundle;
+    // Platform services; the headless defaults record what was asked.
+    std::unique_ptr<FxHost> fx;
+    std::unique_ptr<AudioHost> audio;
+    std::unique_ptr<VibrationHost> vibration;
+    std::unique_ptr<PointerSource> pointer;
     bool captureLog = false;
     LogLevel echoLevel = LogLevel::Warning;
     std::optional<std::filesystem::path> logFile;
@@ -58,15 +74,39 @@ public:
     EventManager& events() { return events_; }
     GameData& data() { return *data_; }
     GameConfig& config() { return config_; }
+    TweenManager& tweens() { return tweens_; }
+    Resources& resources() { return *resources_; }
+    PoolManager& pools() { return *pools_; }
+    PhysicsWorld& physics() { return *physics_; }
+    Localization& localization() { return *localization_; }
+    Node& sceneRoot() { return *sceneRoot_; }
+    FxHost& fx() { return *fx_; }
+    AudioHost& audio() { return *audio_; }
+    VibrationHost& vibration() { return *vibration_; }
+    PointerSource& pointer() { return *pointer_; }
+    DebugSettings& debug() { return debug_; }
     const GameOptions& options() const { return options_; }
 
 private:
+    void BuildServices();
+
     GameOptions options_;
     Log log_;
     Clock clock_;
     Random random_;
     std::unique_ptr<PrefsStore> prefs_;
     Scheduler scheduler_;
+    TweenManager tweens_;
+    std::unique_ptr<FxHost> fx_;
+    std::unique_ptr<AudioHost> audio_;
+    std::unique_ptr<VibrationHost> vibration_;
+    std::unique_ptr<PointerSource> pointer_;
+    DebugSettings debug_;
+    std::unique_ptr<Resources> resources_;
+    std::unique_ptr<Localization> localization_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<Node> sceneRoot_;  // before the pools: pooled instances go first
+    std::unique_ptr<PoolManager> pools_;
     EventManager events_;  // first of the scene: everything below registers listeners on it
     std::unique_ptr<GameData> data_;
     GameConfig config_;

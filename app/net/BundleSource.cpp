@@ -1,5 +1,7 @@
 #include "app/net/BundleSource.hpp"
 
+#include "game/data/TableBundle.hpp"
+
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -13,16 +15,6 @@ namespace {
 
 BundleBytes Failure(std::string error) {
     return BundleBytes{false, {}, std::move(error)};
-}
-
-std::vector<std::filesystem::path> TableFiles(const std::filesystem::path& dir, std::error_code& error) {
-    std::vector<std::filesystem::path> files;
-    for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
-        std::error_code typeError;
-        if (it->path().extension() == ".json" && it->is_regular_file(typeError)) files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 }  // namespace
@@ -44,26 +36,14 @@ BundleBytes BundleSource::ReadFile(const std::filesystem::path& file) {
 
 BundleBytes BundleSource::BuildFromDirectory(const std::filesystem::path& dir) {
     std::error_code listError;
-    const auto files = TableFiles(dir, listError);
-    if (listError)
-        return Failure("cannot list the table folder " + dir.string() + ": " + listError.message());
-    if (files.empty()) return Failure("no table files (*.json) in " + dir.string());
-
-    nlohmann::json bundle = nlohmann::json::object();
-    for (const auto& file : files) {
-        BundleBytes text = ReadFile(file);
-        if (!text.ok) return text;
-        // A broken table fails the whole bundle: a game given half a catalogue is worse off than
-        // one that falls back to its cached copy.
-        nlohmann::json table;
-        try {
-            table = nlohmann::json::parse(text.bytes);
-        } catch (const nlohmann::json::parse_error& parseError) {
-            return Failure("table file " + file.string() + " is not valid JSON: " + parseError.what());
-        }
-        bundle[file.stem().string()] = std::move(table);
-    }
-    return BundleBytes{true, bundle.dump(), {}};
+    if (!std::filesystem::is_directory(dir, listError)) return Failure("no table folder at " + dir.string());
+    std::vector<TableProblem> problems;
+    TableBundle bundle = TableBundle::Build(dir, &problems);
+    // A broken table fails the whole bundle: a game given half a catalogue is worse off than one
+    // that falls back to its cached copy.
+    if (!problems.empty()) return Failure("table folder " + dir.string() + ": " + problems.front().ToString());
+    if (bundle.Names().empty()) return Failure("no table files in " + dir.string());
+    return BundleBytes{true, bundle.ToText(), {}};
 }
 
 }  // namespace fr

@@ -213,9 +213,14 @@ void PhysicsWorld::UpdateMotion(Collider& c) {
 }
 
 template <typename Visit>
-void PhysicsWorld::VisitNear(float zMin, float zMax, Visit&& visit) const {
-    index_.Query(zMin, zMax, visit);
+void PhysicsWorld::VisitNear(float zMin, float zMax, LayerMask layers, Visit&& visit) const {
+    index_.Query(zMin, zMax, [&](Collider& c) {
+        if (layers & PhysicsLayers::Bit(c.layer_)) visit(c);
+    });
+    // Moving colliders are few (the riders and what they push); their shapes are re-read here
+    // because they may have moved since the last step. The layer test comes first: it is cheaper.
     for (Collider* c : dynamic_) {
+        if (!(layers & PhysicsLayers::Bit(c->layer_))) continue;
         const Aabb& b = c->bounds();
         if (b.max.z >= zMin && b.min.z <= zMax) visit(*c);
     }
@@ -370,7 +375,11 @@ void PhysicsWorld::AuditIndex() {
     for (size_t k = 0; k < n; ++k) {
         if (auditCursor_ >= colliders_.size()) auditCursor_ = 0;
         Collider& c = *colliders_[auditCursor_++];
-        if (!c.dynamic_) Index(c);
+        if (c.dynamic_) continue;
+        const Aabb& b = c.bounds();
+        if (ZBucketIndex::IndexedAs(c, b.min.z, b.max.z)) continue;
+        log_.Debug("physics: '" + PathOf(*c.node_) + "' was moved along the track without MarkMoved");
+        index_.Insert(c, b.min.z, b.max.z);
     }
 }
 
@@ -398,11 +407,9 @@ void PhysicsWorld::FindContactsOf(Collider& r, std::vector<Pair>& out) {
     }
     const Aabb reach = shape.bounds().Union(shape.bounds().Translated(-travel));
 
-    VisitNear(reach.min.z, reach.max.z, [&](Collider& c) {
-        if (&c == &r || !c.IsActive()) return;
-        if (r.body_ && r.body_ == c.body_) return;  // parts of the same rider
-        if (!layers_.Collide(r.layer_, c.layer_)) return;
-        if (!c.bounds().Overlaps(reach)) return;
+    VisitNear(reach.min.z, reach.max.z, layers_.CollisionMask(r.layer_), [&](Collider& c) {
+        if (&c == &r || (r.body_ && r.body_ == c.body_)) return;  // itself, or parts of the same rider
+        if (!c.bounds().Overlaps(reach) || !c.IsActive()) return;
         const ConvexShape& other = c.WorldShape();
         bool touching = false;
         for (int s = 0; s < samples && !touching; ++s) {
@@ -539,12 +546,11 @@ std::optional<RaycastHit> PhysicsWorld::RaycastImpl(Vec3 origin, Vec3 direction,
     const Vec3 end = origin + dir * length;
 
     std::optional<RaycastHit> best;
-    VisitNear(std::min(origin.z, end.z), std::max(origin.z, end.z), [&](Collider& c) {
-        if (!(mask & PhysicsLayers::Bit(c.layer_)) || !c.IsActive()) return;
+    VisitNear(std::min(origin.z, end.z), std::max(origin.z, end.z), mask, [&](Collider& c) {
         if (c.isTrigger_ && triggers == QueryTriggers::Ignore) return;
         if (ignore && c.body_ == ignore) return;
         const float limit = best ? best->distance : length;
-        if (!SegmentHitsBox(origin, dir, limit, c.bounds())) return;
+        if (!SegmentHitsBox(origin, dir, limit, c.bounds()) || !c.IsActive()) return;
         auto hit = c.WorldShape().Raycast(origin, dir, limit);
         if (!hit) return;
         const bool nearer = !best || hit->distance < best->distance ||

@@ -44,7 +44,9 @@ struct PhysicsSettings {
     float groundFriction = 3.0f;     // per second, slows a body sliding on the ground
     // A body that fell below this height left the track: it stops and sleeps.
     float fallOutHeight = -100.0f;
-    int auditPerStep = 128;  // indexed colliders checked for unreported moves each step
+    // Indexed colliders checked each step for moves nobody reported (a safety net behind
+    // MarkMoved; it visits colliders all over the track, so it is kept small).
+    int auditPerStep = 16;
 };
 
 class PhysicsWorld {
@@ -126,7 +128,7 @@ class PhysicsWorld {
     };
 
     template <typename Visit>
-    void VisitNear(float zMin, float zMax, Visit&& visit) const;
+    void VisitNear(float zMin, float zMax, LayerMask layers, Visit&& visit) const;
     void Index(Collider& c);
     void Unindex(Collider& c);
     void UpdateMotion(Collider& c);

@@ -27,7 +27,7 @@ class BundleServerTest : public testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir / "tables");
         WriteText(dir / "tables" / "basics.json", R"({"Entities":[{"key":"最小版本号","value":"0.1"}]})");
-        WriteText(dir / "tables" / "items.json", R"({"Entities":[{"id":1}]})");
+        WriteText(dir / "tables" / "item.json", R"({"Entities":[{"id":1}]})");
         WriteText(dir / "tables" / "notes.txt", "not a table");
         log.SetCapture(true);
         log.SetEchoLevel(LogLevel::Error);
@@ -67,12 +67,12 @@ TEST_F(BundleServerTest, FolderIsBuiltIntoOneBundleAtEachRequest) {
     const auto bundle = nlohmann::json::parse(first->body());
     EXPECT_EQ(bundle.size(), 2u);  // the .txt file is not a table
     EXPECT_EQ(bundle["basics"]["Entities"][0]["value"], "0.1");
-    EXPECT_EQ(bundle["items"]["Entities"][0]["id"], 1);
+    EXPECT_EQ(bundle["item"]["Entities"][0]["id"], 1);
 
     // A designer's edit shows in the very next download.
-    WriteText(dir / "tables" / "items.json", R"({"Entities":[{"id":2}]})");
+    WriteText(dir / "tables" / "item.json", R"({"Entities":[{"id":2}]})");
     auto second = Fetch(server->BundleUrl());
-    EXPECT_EQ(nlohmann::json::parse(second->body())["items"]["Entities"][0]["id"], 2);
+    EXPECT_EQ(nlohmann::json::parse(second->body())["item"]["Entities"][0]["id"], 2);
     server->Stop();  // the log is written on the server's threads; read it once they are gone
     EXPECT_TRUE(log.Contains("GET /new/dev/tablebundle from 127.0.0.1 -> 200"));
 }
@@ -97,16 +97,16 @@ TEST_F(BundleServerTest, OnlyTheBundlePathOfTheServedChannelAnswers) {
 }
 
 TEST_F(BundleServerTest, BrokenTableFailsTheRequestNamingTheFile) {
-    WriteText(dir / "tables" / "items.json", R"({"Entities":[{"id":1},]})");
+    WriteText(dir / "tables" / "item.json", R"({"Entities":[{"id":1},]})");
     ASSERT_NE(Serve(dir / "tables"), nullptr);
     auto download = Fetch(server->BundleUrl());
     EXPECT_EQ(download->httpStatus(), 500);
 
     // Fixing the file is enough; the server keeps running.
-    WriteText(dir / "tables" / "items.json", R"({"Entities":[]})");
+    WriteText(dir / "tables" / "item.json", R"({"Entities":[]})");
     EXPECT_FALSE(Fetch(server->BundleUrl())->isError());
     server->Stop();
-    EXPECT_TRUE(log.Contains("items.json is not valid JSON"));
+    EXPECT_TRUE(log.Contains("item.json"));
 }
 
 TEST_F(BundleServerTest, UnusableOptionsAreRefusedWithAReason) {

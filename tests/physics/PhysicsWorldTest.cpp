@@ -176,7 +176,7 @@ TEST_F(PhysicsWorldTest, PartsOfOneBodyDoNotTouchEachOther) {
     ai.SetPosition({0.9f, 0, 0});
     world.Step(kFrame);
     EXPECT_EQ(events,
-              (std::vector<std::string>{"player met ai/bike_collider", "ai met player/bike_collider"}));
+              (std::vector<std::string>{"ai met player/bike_collider", "player met ai/bike_collider"}));
 }
 
 TEST_F(PhysicsWorldTest, LayerMatrixSwitchesContactsOff) {
