@@ -1,6 +1,8 @@
 #include "game/Game.hpp"
 
 #include "game/data/Catalogue.hpp"
+#include "game/services/CapturingAnalyticsSink.hpp"
+#include "game/services/ScriptedAdHost.hpp"
 
 namespace fr {
 
@@ -38,6 +40,18 @@ Game::Game(GameOptions options)
     data_->AttachLocalization(localization_.get());
     data_->SetLanguage();
 
+    analyticsSink_ = options_.openAnalytics ? options_.openAnalytics(clock_, log_) : nullptr;
+    if (!analyticsSink_) analyticsSink_ = std::make_unique<CapturingAnalyticsSink>();
+    analytics_ = std::make_unique<FEventSDK>(*analyticsSink_, clock_, *data_, log_);
+
+    if (options_.settings) settings_ = *options_.settings;
+    adHost_ = options_.openAdHost ? options_.openAdHost(settings_, clock_, log_) : nullptr;
+    if (!adHost_) adHost_ = std::make_unique<ScriptedAdHost>();
+    sdk_ = std::make_unique<SDKTool>(
+        SDKTool::Services{*adHost_, *data_, config_, events_, scheduler_, random_, settings_, log_});
+    sdk_->SetAnalytics(analytics_.get());
+    sdk_->Start();
+
     // The scene has started.
     data_->Start();
     prefs_->Commit();
@@ -57,6 +71,7 @@ void Game::BuildServices() {
 }
 
 Game::~Game() {
+    sdk_.reset();  // disconnects from its host before the host goes
     if (prefs_) prefs_->Commit();
 }
 
@@ -67,6 +82,8 @@ void Game::Tick(float realSeconds) {
         config_.ComputeDerived();
         firstFrameDone_ = true;
     }
+    // The host's answers (ads, bridge callbacks) arrive on the main thread, here.
+    adHost_->Update(clock_.unscaledDeltaTime());
     // 2. physics step (contacts) — the race adds it
     // 3. per-frame updates: player, computer riders, race controller, HUD, daily systems, pages
     data_->Update(clock_.deltaTime());

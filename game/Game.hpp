@@ -28,6 +28,11 @@
 #include "game/data/TableBundle.hpp"
 #include "game/debug/DebugSettings.hpp"
 #include "game/riders/GameConfig.hpp"
+#include "game/services/AnalyticsSink.hpp"
+#include "game/services/AdHost.hpp"
+#include "game/services/FEventSDK.hpp"
+#include "game/services/SDKTool.hpp"
+#include "game/services/Settings.hpp"
 
 namespace fr {
 
@@ -47,6 +52,13 @@ struct GameOptions {
     std::unique_ptr<AudioHost> audio;
     std::unique_ptr<VibrationHost> vibration;
     std::unique_ptr<PointerSource> pointer;
+    // Where analytics events go; defaults to a capturing sink (tests look at it).
+    std::function<std::unique_ptr<AnalyticsSink>(const Clock&, Log&)> openAnalytics;
+    AnalyticsDeviceInfo deviceInfo;
+    // The settings file's values (content server, channel, ad ids); built-in defaults when absent.
+    std::optional<Settings> settings;
+    // The host application's ads and bridge; defaults to a scripted host (tests answer it).
+    std::function<std::unique_ptr<AdHost>(const Settings&, const Clock&, Log&)> openAdHost;
     bool captureLog = false;
     LogLevel echoLevel = LogLevel::Warning;
     std::optional<std::filesystem::path> logFile;
@@ -85,6 +97,11 @@ public:
     VibrationHost& vibration() { return *vibration_; }
     PointerSource& pointer() { return *pointer_; }
     DebugSettings& debug() { return debug_; }
+    AnalyticsSink& analyticsSink() { return *analyticsSink_; }
+    FEventSDK& analytics() { return *analytics_; }
+    const Settings& settings() const { return settings_; }
+    AdHost& adHost() { return *adHost_; }
+    SDKTool& sdk() { return *sdk_; }
     const GameOptions& options() const { return options_; }
 
 private:
@@ -110,6 +127,11 @@ private:
     EventManager events_;  // first of the scene: everything below registers listeners on it
     std::unique_ptr<GameData> data_;
     GameConfig config_;
+    std::unique_ptr<AnalyticsSink> analyticsSink_;
+    std::unique_ptr<FEventSDK> analytics_;
+    Settings settings_;
+    std::unique_ptr<AdHost> adHost_;
+    std::unique_ptr<SDKTool> sdk_;
     bool firstFrameDone_ = false;
 };
 

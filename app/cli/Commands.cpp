@@ -9,6 +9,7 @@
 #include "app/net/BundleServer.hpp"
 #include "app/platform/DataFolder.hpp"
 #include "app/platform/DesktopGame.hpp"
+#include "app/platform/DesktopStartup.hpp"
 #include "game/data/TableBundle.hpp"
 #include "game/data/TableChecker.hpp"
 
@@ -21,7 +22,7 @@ void OnStopSignal(int) { gStopServing = true; }
 
 // Builds the desktop Game, which restores (or creates) the profile and saves it at once.
 std::unique_ptr<Game> RestoreGame(const CommonOptions& common) {
-    return std::make_unique<Game>(DesktopGameOptions(common));
+    return std::make_unique<Game>(StartUp(common));
 }
 
 }  // namespace

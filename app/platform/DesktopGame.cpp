@@ -1,9 +1,13 @@
 #include "app/platform/DesktopGame.hpp"
 
 #include <cstdlib>
+#include <fstream>
+#include <thread>
 #include <system_error>
 
 #include "app/persistence/SqlitePrefsStore.hpp"
+#include "app/services/DesktopAdHost.hpp"
+#include "app/services/JsonlAnalyticsSink.hpp"
 #include "app/platform/DataFolder.hpp"
 
 namespace fr {
@@ -18,6 +22,26 @@ std::string DeviceLanguageFromEnvironment() {
     return "English";
 }
 
+AnalyticsDeviceInfo DesktopDeviceInfo() {
+    AnalyticsDeviceInfo info;
+    info.deviceName = "Desktop";
+    info.processorType = "unknown";
+    info.processorCount = static_cast<int>(std::thread::hardware_concurrency());
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    long kb = 0;
+    if (meminfo >> key >> kb && key == "MemTotal:") info.systemMemorySize = static_cast<int>(kb / 1024);
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    for (std::string line; std::getline(cpuinfo, line);) {
+        if (line.rfind("model name", 0) == 0) {
+            const auto colon = line.find(':');
+            if (colon != std::string::npos) info.processorType = line.substr(colon + 2);
+            break;
+        }
+    }
+    return info;
+}
+
 GameOptions DesktopGameOptions(const CommonOptions& common) {
     GameOptions options;
     options.dataDir = ResolveDataFolder(common.dataDir);
@@ -30,6 +54,14 @@ GameOptions DesktopGameOptions(const CommonOptions& common) {
     const auto storeFile = options.dataDir / "prefs.sqlite3";
     options.openStore = [storeFile](Log& log) -> std::unique_ptr<PrefsStore> {
         return SqlitePrefsStore::Open(storeFile, log);
+    };
+    const auto dataDir = options.dataDir;
+    options.openAnalytics = [dataDir](const Clock& clock, Log& log) -> std::unique_ptr<AnalyticsSink> {
+        return std::make_unique<JsonlAnalyticsSink>(dataDir, clock, log);
+    };
+    options.deviceInfo = DesktopDeviceInfo();
+    options.openAdHost = [](const Settings& settings, const Clock& clock, Log& log) -> std::unique_ptr<AdHost> {
+        return std::make_unique<DesktopAdHost>(settings, clock, log);
     };
     return options;
 }

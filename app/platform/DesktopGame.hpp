@@ -11,5 +11,7 @@ namespace fr {
 GameOptions DesktopGameOptions(const CommonOptions& common);
 // "zh…" in LC_ALL / LC_MESSAGES / LANG reads as Chinese; anything else as English.
 std::string DeviceLanguageFromEnvironment();
+// Processor and memory of this machine, for the analytics start-up properties.
+AnalyticsDeviceInfo DesktopDeviceInfo();
 
 }  // namespace fr

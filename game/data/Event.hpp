@@ -1,11 +1,11 @@
 #pragma once
 // A named multicast notification with no payload or one payload value.
 //
-// Listeners run synchronously in the order they were added. Every raise works on a snapshot of the
-// listener list, so a listener added or removed while the event is being raised takes effect from
-// the next raise, and a listener that removes itself (or others) never stops the rest of that raise.
-// The snapshot shares ownership of the callables, so a callable removed mid-raise stays alive until
-// the raise is over.
+// Listeners run synchronously in the order they were added. A listener added or removed while the
+// event is being raised takes effect from the next raise, and a listener that removes itself (or
+// others) never stops the rest of that raise. Each registration remembers the raise count when it
+// was added and removed, so a raise runs exactly the listeners registered when it began, without
+// copying the list: raising allocates nothing, which matters for events raised every frame.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -48,7 +48,7 @@ class Event final : public EventBase {
     ListenerId Add(Listener listener, const void* owner = nullptr) {
         if (!listener) return {};
         ListenerId id{this, nextSerial_++};
-        entries_.push_back({id.serial, owner, std::make_shared<const Listener>(std::move(listener))});
+        entries_.push_back({id.serial, owner, std::make_shared<const Listener>(std::move(listener)), raises_});
         return id;
     }
 
@@ -56,8 +56,8 @@ class Event final : public EventBase {
     bool Remove(ListenerId id) {
         if (id.event != this) return false;
         for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-            if (it->serial == id.serial) {
-                entries_.erase(it);
+            if (it->serial == id.serial && it->removedAt == kNever) {
+                Retire(it);
                 return true;
             }
         }
@@ -66,30 +66,76 @@ class Event final : public EventBase {
 
     void RemoveOwner(const void* owner) override {
         if (owner == nullptr) return;
-        std::erase_if(entries_, [owner](const Entry& e) { return e.owner == owner; });
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (it->owner == owner && it->removedAt == kNever) {
+                if (depth_ == 0) {
+                    it = entries_.erase(it);
+                    continue;
+                }
+                Retire(it);
+            }
+            ++it;
+        }
     }
 
-    void RemoveAllListeners() { entries_.clear(); }
+    void RemoveAllListeners() {
+        if (depth_ == 0) {
+            entries_.clear();
+            return;
+        }
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (it->removedAt == kNever) Retire(it);
+    }
 
-    size_t ListenerCount() const override { return entries_.size(); }
+    size_t ListenerCount() const override {
+        size_t n = 0;
+        for (const Entry& e : entries_) n += e.removedAt == kNever;
+        return n;
+    }
 
     void Raise(const Args&... payload) {
         if (entries_.empty()) return;
-        std::vector<std::shared_ptr<const Listener>> snapshot;
-        snapshot.reserve(entries_.size());
-        for (const Entry& e : entries_) snapshot.push_back(e.fn);
-        for (const auto& fn : snapshot) (*fn)(payload...);
+        const uint64_t raise = ++raises_;
+        const size_t count = entries_.size();  // later entries were added during this raise
+        ++depth_;
+        for (size_t i = 0; i < count; ++i) {
+            if (entries_[i].addedAt >= raise || entries_[i].removedAt < raise) continue;
+            // Hold the callable: the list may grow (and move) while it runs.
+            const std::shared_ptr<const Listener> fn = entries_[i].fn;
+            (*fn)(payload...);
+        }
+        if (--depth_ == 0 && retired_) {
+            std::erase_if(entries_, [](const Entry& e) { return e.removedAt != kNever; });
+            retired_ = false;
+        }
     }
 
   private:
+    static constexpr uint64_t kNever = UINT64_MAX;
+
     struct Entry {
         uint64_t serial;
         const void* owner;
         std::shared_ptr<const Listener> fn;
+        uint64_t addedAt;  // raise count when added: raises that began later run it
+        uint64_t removedAt = kNever;
     };
+
+    template <class It>
+    void Retire(It it) {
+        if (depth_ == 0) {
+            entries_.erase(it);
+            return;
+        }
+        it->removedAt = raises_;  // raises that began before now still run it
+        retired_ = true;
+    }
 
     std::vector<Entry> entries_;
     uint64_t nextSerial_ = 1;
+    uint64_t raises_ = 0;
+    int depth_ = 0;
+    bool retired_ = false;
 };
 
 }  // namespace fr

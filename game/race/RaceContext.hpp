@@ -26,6 +26,7 @@ class LevelManager;
 class PlayerController;
 class GameUI;
 struct DebugSettings;
+class FEventSDK;
 
 struct RaceContext {
     Log& log;
@@ -52,6 +53,8 @@ struct RaceContext {
     LevelManager* levelManager = nullptr;
     PlayerController* player = nullptr;
     GameUI* ui = nullptr;
+    // Analytics; set by the Game (the race controller's start-up initialises it and sends "register").
+    FEventSDK* analytics = nullptr;
 };
 
 }  // namespace fr

@@ -1,0 +1,82 @@
+#include "app/cli/SimCommand.hpp"
+
+#include <iostream>
+#include <memory>
+
+#include "app/platform/DesktopGame.hpp"
+#include "game/Game.hpp"
+#include "game/race/Simulator.hpp"
+
+namespace fr {
+
+namespace {
+
+// Simulated races run on a pinned calendar day, so a seed replays the same output on any day.
+const DateTime kSimulatedDay = DateTime::FromCivil(2026, 1, 5, 12, 0, 0);
+
+std::optional<RevivePolicy> ParsePolicy(const std::string& name) {
+    if (name == "accept") return RevivePolicy::Accept;
+    if (name == "free") return RevivePolicy::FreeOnly;
+    if (name == "decline") return RevivePolicy::Decline;
+    return std::nullopt;
+}
+
+std::string Validate(const SimArgs& args) {
+    if (args.races < 1) return "--races must be at least 1";
+    if (args.stage && *args.stage < 1) return "--stage must be at least 1";
+    if (!(args.skill >= 0.0f && args.skill <= 1.0f)) return "--skill must lie between 0 and 1";
+    if (!ParsePolicy(args.revive)) return "--revive must be accept, free or decline";
+    return {};
+}
+
+void PrintText(const SimRaceResult& r) {
+    std::cout << "race " << r.race << ": stage " << r.stage << (r.tutorial ? " tutorial" : "")
+              << (r.reward_level ? " reward level" : "") << ", " << (r.finished ? "finished" : "left")
+              << " place " << r.place << (r.won ? " (win)" : "") << ", " << r.frames << " frames, " << r.coins
+              << " coins, " << r.diamonds << " diamonds, " << r.spins << " spins, " << r.knockouts
+              << " knock-outs, " << r.crashes << " crashes, " << r.revives << " revives\n";
+}
+
+}  // namespace
+
+int RunSimCommand(const SimArgs& args, const CommonOptions& common) {
+    if (const std::string problem = Validate(args); !problem.empty()) {
+        std::cerr << "flipride sim: " << problem << "\n";
+        return 2;
+    }
+    GameOptions options = DesktopGameOptions(common);
+    options.seed = args.seed.value_or(common.seed.value_or(1ULL));
+    options.now = kSimulatedDay;
+    options.echoLevel = LogLevel::Error;
+
+    SimOptions sim;
+    sim.races = args.races;
+    sim.stage = args.stage;
+    sim.skill = args.skill;
+    sim.tutorial = args.tutorial;
+    sim.revive = *ParsePolicy(args.revive);
+    sim.videoCompletes = !args.videoFails;
+
+    Game game(std::move(options));
+    Simulator simulator(game, sim);
+
+    std::vector<SimRaceResult> results;
+    results.reserve(static_cast<size_t>(sim.races));
+    for (int i = 0; i < sim.races; ++i) {
+        results.push_back(simulator.RunRace());
+        if (args.json) {
+            std::cout << results.back().ToJson().dump() << "\n";
+        } else {
+            PrintText(results.back());
+        }
+    }
+    const nlohmann::json summary = Simulator::Summary(results, game);
+    if (args.json) {
+        std::cout << summary.dump() << "\n";
+    } else {
+        std::cout << "summary: " << summary.dump() << "\n";
+    }
+    return 0;
+}
+
+}  // namespace fr

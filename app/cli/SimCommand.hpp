@@ -1,0 +1,26 @@
+#pragma once
+// `flipride sim`: plays whole races headless with the bot and prints one line per race and a
+// summary, so designers can see how a stage plays and tests can replay a seed.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/cli/CommonOptions.hpp"
+
+namespace fr {
+
+struct SimArgs {
+    int races = 1;
+    std::optional<unsigned long long> seed;  // default: the common --seed, else 1
+    std::optional<int> stage;
+    float skill = 1.0f;
+    bool json = false;
+    bool tutorial = false;
+    std::string revive = "accept";  // accept | free | decline
+    bool videoFails = false;        // rewarded videos for paid revives do not complete
+};
+
+// Returns the exit code: 0 done, 2 unusable arguments.
+int RunSimCommand(const SimArgs& args, const CommonOptions& common);
+
+}  // namespace fr

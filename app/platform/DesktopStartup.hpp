@@ -1,0 +1,25 @@
+#pragma once
+// The desktop loading scene: settings, the preferences store, the table-bundle download and cache,
+// then the options of the main scene with the accepted bundle.
+#include <functional>
+
+#include "app/cli/CommonOptions.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/net/HttpClient.hpp"
+#include "engine/prefs/PrefsStore.hpp"
+#include "game/Game.hpp"
+#include "game/data/LoadingManager.hpp"
+
+namespace fr {
+
+// Loads the settings (with --content-server / --channel applied), opens the preferences store,
+// runs the start-up loader at 60 frames a second until the main scene may start and returns the
+// desktop GameOptions with `acceptedBundle` filled. The store opened here is the one the Game
+// gets: `openStore` hands it over.
+GameOptions StartUp(const CommonOptions& common);
+
+// The loader's frame loop: polls the client, then updates the loader, once per `frameSeconds`
+// (0: no waiting, for tests), until the loader is done. The client's time-outs bound the wait.
+void RunLoader(LoadingManager& loader, HttpClient& http, double frameSeconds);
+
+}  // namespace fr

@@ -1,0 +1,96 @@
+#pragma once
+// Plays whole races headless with the bot as the finger: start, crashes answered by the revive
+// setting, finish, settlement and the return to the menu, so stage progress carries over from race
+// to race exactly as it does for a player. Until the end screens exist, the simulator stands in
+// for them with the plain settlement and the win bookkeeping of the results page.
+//
+// Everything comes from the Game's seeded random generator, so a seed replays the same races.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/race/GameUI.hpp"
+
+namespace fr {
+
+class Game;
+class RaceScene;
+class BotPointer;
+
+struct SimOptions {
+    int races = 1;
+    std::optional<int> stage;  // start from this stage (win count 0)
+    float skill = 1.0f;        // the bot's skill, 0..1
+    bool tutorial = false;     // keep an unfinished tutorial: the first race is the tutorial race
+    RevivePolicy revive = RevivePolicy::Accept;
+    bool videoCompletes = true;      // how a rewarded video for a paid revive ends
+    int maxFramesPerRace = 60 * 60 * 10;  // ten minutes of race; then the race counts as left
+};
+
+// One race as the simulator saw it.
+struct SimRaceResult {
+    int race = 0;  // 1-based
+    int stage = 0;
+    bool reward_level = false;
+    bool tutorial = false;
+    int place = 0;
+    bool finished = false;  // crossed the finish line (not left at the revive offer)
+    bool won = false;       // counted as a win for stage progress
+    int frames = 0;
+    int coins = 0;
+    int diamonds = 0;
+    int spins = 0;
+    int knockouts = 0;
+    int crashes = 0;
+    int revives = 0;
+    int rainbow = 0;
+    int stageAfter = 0;
+    int winCountAfter = 0;
+
+    nlohmann::json ToJson() const;
+};
+
+class Simulator {
+  public:
+    // Prepares the profile (tutorial done unless asked otherwise, the starting stage), then builds
+    // the race scene with the bot as its finger. Give it a fresh Game.
+    Simulator(Game& game, SimOptions options);
+    ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    // One frame of the whole game with the race's phases in their places.
+    void Step();
+    // Plays one race from the menu back to the menu.
+    SimRaceResult RunRace();
+    std::vector<SimRaceResult> Run();
+
+    RaceScene& scene() { return *scene_; }
+    BotPointer& bot() { return *bot_; }
+    const SimOptions& options() const { return options_; }
+
+    // The summary line after all races.
+    static nlohmann::json Summary(const std::vector<SimRaceResult>& results, Game& game);
+
+  private:
+    enum class Ending { none, results, rewardLevel, tutorial, left };
+
+    static void PrepareProfile(Game& game, const SimOptions& options);
+    void WireHooks();
+    void Settle(Ending ending, SimRaceResult& result);
+    void PayPlain();
+    void ResultHandle(SimRaceResult& result);
+    void ReturnToMenu();
+
+    Game& game_;
+    SimOptions options_;
+    std::unique_ptr<BotPointer> bot_;
+    std::unique_ptr<RaceScene> scene_;
+    Ending ending_ = Ending::none;
+    int racesRun_ = 0;
+};
+
+}  // namespace fr

@@ -1,0 +1,532 @@
+#include "game/riders/AI.hpp"
+
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "engine/core/Log.hpp"
+#include "engine/math/Quat.hpp"
+#include "engine/physics/Body.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/random/Random.hpp"
+#include "engine/resources/Resources.hpp"
+#include "engine/scene/Node.hpp"
+#include "engine/time/Clock.hpp"
+#include "game/data/GameData.hpp"
+#include "game/race/GameManager.hpp"
+#include "game/race/RaceContext.hpp"
+#include "game/race/RoadItem.hpp"
+#include "game/riders/GameConfig.hpp"
+#include "game/riders/PlayerController.hpp"
+#include "game/riders/RobotController.hpp"
+#if __has_include("game/race/LevelManager.hpp")
+#include "game/race/LevelManager.hpp"
+#define FR_HAVE_LEVEL_MANAGER 1
+#endif
+
+namespace fr {
+
+namespace {
+
+// Place texts of the label, built once so that a rank change never builds a string.
+constexpr std::array<std::string_view, 17> kRankTexts = {
+    "0th", "1th",  "2nd",  "3rd",  "4th",  "5th",  "6th",  "7th",  "8th",
+    "9th", "10th", "11th", "12th", "13th", "14th", "15th", "16th",
+};
+
+// Where a random bike sits under the model parent: the player's bike placement.
+constexpr Vec3 kBikePosition{0.0f, -0.04298944f, -0.000953041f};
+constexpr Vec3 kBikeEuler{0.0f, -1.525879e-5f, -1.525879e-5f};
+
+// Characters (not bytes) of a UTF-8 name, for placing the flag beside it.
+int CharacterCount(std::string_view text) {
+    int count = 0;
+    for (const char ch : text) {
+        if ((static_cast<unsigned char>(ch) & 0xC0u) != 0x80u) ++count;
+    }
+    return count;
+}
+
+float ItemZ(const Node& item) {
+    return item.position().z;
+}
+
+}  // namespace
+
+AI::AI(RaceContext& context, Node& riderNode)
+    : ctx_(context), node_(&riderNode), body_(std::make_unique<RobotController>(context, riderNode, *this)) {
+    robotController = body_.get();
+}
+
+// The lane-change routines belong to `owner_` and end with it.
+AI::~AI() = default;
+
+// ---------------------------------------------------------------- set-up
+
+void AI::Start() {
+    if (started_) return;
+    started_ = true;
+    FindSceneObjects();
+    robotController->Start();
+    rigidBody = robotController->rb;
+    TakeTrackRoadItems();
+    aiState = AIState::waiting;
+    robotController->Paused = true;
+    aiOperation = AIOperation::none;
+    aiBuffs.clear();
+}
+
+void AI::FindSceneObjects() {
+    DisplayInfoObject = node_->Find(kDisplayInfoPath);
+    RankObject = node_->Find(kRankPath);
+    AINameObject = node_->Find(kNamePath);
+    AICountryObject = node_->Find(kCountryPath);
+    DeathDisplayModel = node_->Find(kDeathDisplayPath);
+    if (!DisplayInfoObject) ctx_.log.Warning("computer rider '" + node_->name + "' has no name label");
+}
+
+void AI::TakeTrackRoadItems() {
+#ifdef FR_HAVE_LEVEL_MANAGER
+    if (ctx_.levelManager) roadItem = &ctx_.levelManager->roadItemList;
+#endif
+}
+
+// ---------------------------------------------------------------- the frame
+
+void AI::Update() {
+    Start();
+    UpdateDisplayInfo();
+    DropOutdatedOperation();
+    if (aiState == AIState::fly)
+        UpdateFly();
+    else if (aiState == AIState::run)
+        UpdateRun();
+    robotController->Update();
+}
+
+void AI::DropOutdatedOperation() {
+    // Once the rider is well above the item (it took the ramp), the item no longer holds it.
+    if (aiRoadItemOperation.InForce() && aiRoadItemOperation.Item->position().y < GetPositionY() - 1.0f)
+        aiRoadItemOperation.Clear();
+}
+
+void AI::UpdateRun() {
+    if (!JudgeIfToDoRoadItemOperation()) JudgeIfToResistPlayer();
+}
+
+void AI::UpdateFly() {
+    if (FramesOfFlyRotation <= 0) return;
+    --FramesOfFlyRotation;
+    robotController->AddUpdateDashFuel();
+    if (FramesOfFlyRotation == 0) robotController->setRotSpeed(0);
+}
+
+// ---------------------------------------------------------------- the race flow's calls
+
+void AI::Reset() {
+    Start();
+    RandomAvatar();
+    aiLiveState = AILiveState::live;
+    needToResistTimes = 0;
+    lastResistTime = 0;
+    completeTime = 0;
+    deadDistance = 0;
+    killNumber = 0;
+    beforeRank = -1;
+    TakeTrackRoadItems();
+    curOperationRoadItemIndex = 0;
+    // An operation of the last race would point at an item of the old track.
+    aiRoadItemOperation.Clear();
+    FramesOfFlyRotation = 0;
+    aiFallDownState = AIFallDownState::perfect;
+    StopMoveLR();
+    aiState = AIState::waiting;
+    robotController->Paused = true;
+    aiOperation = AIOperation::none;
+    SetShown(CrownObject, false);
+    SetShown(DisplayInfoObject, true);
+    robotController->SetBaseSpeed(ctx_.config.AISpeedSlow);
+    robotController->Reset();
+}
+
+void AI::SetAIInfo(std::string_view name, std::string_view countryId) {
+    Start();
+    aiName = std::string(name);
+    aiCountry = std::string(countryId);
+    nameText = aiName;
+    if (AINameObject) AINameObject->extra["text"] = aiName;
+    if (!AICountryObject) return;
+    if (aiCountry == "0" || aiCountry.empty()) {
+        CountrySprite.clear();
+        AICountryObject->SetActive(false);
+        return;
+    }
+    CountrySprite = std::string(kFlagPrefix) + aiCountry;
+    AICountryObject->extra["sprite"] = CountrySprite;
+    // The flag sits left of the name, further for a longer name.
+    const Vec3 namePos = AINameObject ? AINameObject->localPosition() : Vec3{0.0f, 0.0f, 0.0f};
+    const float x = namePos.x - 0.28f - static_cast<float>(CharacterCount(aiName)) * 0.15f * 0.5f;
+    AICountryObject->SetLocalPosition({x, namePos.y, namePos.z});
+    AICountryObject->SetActive(true);
+}
+
+void AI::SetRank(int rank) {
+    Rank = rank;
+    if (robotController->bikeDeath && ctx_.gameManager && ctx_.gameManager->PlayerRank < rank)
+        robotController->checkStopExplosionRoundFire();
+}
+
+void AI::SetAIState(AIState state) {
+    Start();
+    RobotController& body = *robotController;
+    switch (state) {
+        case AIState::waiting:
+            aiState = state;
+            body.Paused = true;
+            break;
+        case AIState::run:
+        case AIState::fly:
+            aiState = state;
+            body.Paused = false;
+            break;
+        case AIState::moveLR:
+            aiState = state;
+            break;
+        case AIState::dead:
+            aiState = state;
+            StopMoveLR();
+            body.Paused = true;
+            body.SetBaseSpeed(0);
+            break;
+        case AIState::complete:
+            aiState = state;
+            StopMoveLR();
+            body.StopMoveWithRandomSpeed();
+            break;
+        case AIState::pause:
+            // A wreck and a finished rider stay as they are; a second pause must not park the
+            // already parked (zero) speeds over the real ones.
+            if (aiState == AIState::dead || aiState == AIState::complete || aiState == AIState::pause) break;
+            stateBeforePause_ = aiState;
+            aiState = state;
+            body.Paused = true;
+            body.SwitchVelocity();
+            break;
+        case AIState::cancelPause:
+            if (aiState != AIState::pause) break;
+            body.SwitchVelocity();
+            body.Paused = false;
+            // A rider frozen in mid-air goes on with its flight plan.
+            aiState = stateBeforePause_ == AIState::fly && !body.is_onground ? AIState::fly : AIState::run;
+            break;
+    }
+}
+
+void AI::OnSpeedUp() {
+    const GameConfig& c = ctx_.config;
+    robotController->SetBaseSpeed(c.AISpeedQuick);
+    robotController->AddDashFuel(c.AIDashToPlayerTime * static_cast<float>(c.FramePerSeconds));
+}
+
+void AI::OnSpeedDown() {
+    robotController->SetBaseSpeed(ctx_.config.AISpeedSlow);
+}
+
+void AI::AddSpeedBuff(float speed, float time) {
+    aiBuffs.push_back({speed, time});
+}
+
+// ---------------------------------------------------------------- road items
+
+Node* AI::NextRoadItem() {
+    if (!roadItem) return nullptr;
+    const std::vector<Node*>& items = *roadItem;
+    const int n = static_cast<int>(items.size());
+    const float reach = ctx_.config.AIJudegOperationDistance;
+    const float z = GetPositionZ();
+    auto within = [&](int i) { return items[i] && ItemZ(*items[i]) - z <= reach; };
+    int& i = curOperationRoadItemIndex;
+    if (i < 0) i = 0;
+    while (i < n) {
+        // An item still ahead with nothing decided about it is the one to look at.
+        if (items[i] && ItemZ(*items[i]) > z && aiOperation == AIOperation::none) break;
+        aiOperation = AIOperation::none;
+        ++i;
+        if (i >= n || !within(i)) break;
+    }
+    if (i >= n || aiOperation != AIOperation::none) return nullptr;
+    return within(i) ? items[i] : nullptr;
+}
+
+bool AI::JudgeIfToDoRoadItemOperation() {
+    Node* item = NextRoadItem();
+    if (!item || RoadItem::TypeOf(*item) == RoadItemType::none) return false;
+    AIRoadItemOperation op;
+    op.Operation = RandomRoadItemOperation(*item);
+    op.Item = item;
+    op.SetPriority();
+    // A rider lined up for a rainbow-road ramp keeps to it.
+    if (aiRoadItemOperation.InForce() && op.Priority < aiRoadItemOperation.Priority) return true;
+    aiRoadItemOperation = op;
+    aiOperation = op.Operation;
+    DoOperation(item->position().x);
+    return true;
+}
+
+AIOperation AI::RandomRoadItemOperation(const Node& item) {
+    const GameConfig& c = ctx_.config;
+    const int r = ctx_.random.Range(0, 100);
+    const RoadItemType type = RoadItem::TypeOf(item);
+    if (type == RoadItemType::rainbowObstacle) return AIOperation::getBuff;
+    // While the player is being eased (no top three for a while, or a new suit), the field
+    // takes nothing and avoids everything.
+    if (ctx_.data.EludeAllItem || ctx_.data.NewSuitTimes > 0) return AIOperation::eludeBarrier;
+    switch (type) {
+        case RoadItemType::explosion:
+        case RoadItemType::box:
+            return c.AIChanceToEludeSpeedBarrier > static_cast<float>(debug.MustElude ? 0 : r)
+                       ? AIOperation::eludeBarrier
+                       : AIOperation::doNoneOperation;
+        case RoadItemType::speed:
+            return c.AIChanceToGetSpeedUp > static_cast<float>(debug.MustGetBuff ? 0 : r)
+                       ? AIOperation::getBuff
+                       : AIOperation::doNoneOperation;
+        case RoadItemType::obstacle:
+            return c.AIChanceToGetJump > static_cast<float>(debug.MustJump ? 0 : r)
+                       ? AIOperation::getBuff
+                       : AIOperation::doNoneOperation;
+        default:
+            return AIOperation::none;
+    }
+}
+
+void AI::DoOperation(float targetX) {
+    RobotController& body = *robotController;
+    switch (aiOperation) {
+        case AIOperation::eludeBarrier: {
+            const float w = ctx_.random.Range(2.0f, 2.5f);
+            const float x = GetPositionX();
+            if (std::fabs(x - targetX) > w)
+                body.moveToX = x;  // already clear of it
+            else
+                body.moveToX =
+                    targetX > 0.0f ? targetX - w : targetX + w;  // pass on its side toward the middle
+            break;
+        }
+        case AIOperation::getBuff:
+        case AIOperation::resistPlayer:
+            body.moveToX = targetX;
+            break;
+        default:
+            return;
+    }
+    body.hSpeed = ctx_.config.AISpeedMoveHorizon;
+}
+
+// ---------------------------------------------------------------- the player
+
+void AI::JudgeIfToResistPlayer() {
+    const BikerBase* player = Player();
+    if (!player || IsRunning(moveLRCoroutine)) return;
+    if (aiRoadItemOperation.InForce() &&
+        RoadItem::Is(*aiRoadItemOperation.Item, RoadItemType::rainbowObstacle))
+        return;
+    const GameConfig& c = ctx_.config;
+    const float now = Now();
+    if (now - lastResistTime < c.AIIntervalTimeToResistPlayer) return;
+    // Only a player between half a second and a second of cruising away is worth steering at.
+    const float reach = c.AISpeedSlow * static_cast<float>(c.FramePerSeconds);
+    const float gap = std::fabs(player->GetPositionZ() - GetPositionZ());
+    if (!(gap < reach && gap > reach * 0.5f)) return;
+
+    if (needToResistTimes <= 0) {
+        if (!debug.MustResist) {
+            const int r = ctx_.random.Range(0, 100);
+            if (c.AIChanceToResistPlayer <= static_cast<float>(r)) {
+                lastResistTime = now;
+                return;
+            }
+        }
+        aiOperation = AIOperation::resistPlayer;
+        needToResistTimes = c.AITimesToResistPlayer - 1;
+    } else {
+        --needToResistTimes;
+        aiOperation = AIOperation::resistPlayer;
+    }
+    DoOperation(player->GetPositionX());
+    lastResistTime = now;
+}
+
+// ---------------------------------------------------------------- flights
+
+void AI::OnFly(float ySpeedPerFrame) {
+    (void)ySpeedPerFrame;  // the plan predicts from the take-off rule itself
+    if (rigidBody && rigidBody->velocity().y < 0.0f) return;
+    SetAIState(AIState::fly);
+    aiFallDownState = RandomAIFallDownState();
+    const int frames = PlanFlyRotationFrames(robotController->JumpForce(), aiFallDownState);
+    FramesOfFlyRotation = frames;
+    if (frames >= 1) robotController->setRotSpeed(ctx_.config.touchSpinSpeed);
+}
+
+AIFallDownState AI::RandomAIFallDownState() {
+    const GameConfig& c = ctx_.config;
+    const int r = ctx_.random.Range(0, 100);
+    if (debug.MustFlyPerfect) return AIFallDownState::perfect;
+    const float roll = static_cast<float>(r);
+    if (roll < c.AIChanceToFallFailed) return AIFallDownState::fail;
+    if (roll < c.AIChanceToFallFailed + c.AIChanceToFallNormal) return AIFallDownState::normal;
+    return AIFallDownState::perfect;
+}
+
+int AI::PlanFlyRotationFrames(float ySpeedPerFrame, AIFallDownState landing) {
+    const GameConfig& c = ctx_.config;
+    // Whole turns that fit into the flight: up and down again under gravity, in seconds.
+    int turnsPossible = 0;
+    if (c.GravityAbs > 0.0f && c.TimeCostToRotation360 > 0.0f) {
+        const float flightTime = 2.0f * (ySpeedPerFrame * 60.0f) / c.GravityAbs;
+        turnsPossible = static_cast<int>(std::floor(flightTime / c.TimeCostToRotation360));
+    }
+    const int turns = ctx_.random.Range(debug.AtLeastFlyRotationTimes, turnsPossible);
+    int frames = turns * c.FramesPerRotation;
+
+    // Spinning short by the frames a landing angle takes makes the landing normal or failed.
+    int offset = 0;
+    if (c.touchSpinSpeed > 0.0f) {
+        if (landing == AIFallDownState::normal)
+            offset = static_cast<int>(std::floor(c.perfectLandAngle / c.touchSpinSpeed + 1.0f));
+        else if (landing == AIFallDownState::fail)
+            offset = static_cast<int>(std::floor(c.normalLandAngle / c.touchSpinSpeed + 1.0f));
+    }
+    // A jump too short for a full turn still spins a little, so it misses the landing.
+    return frames >= 1 ? frames - offset : frames + offset;
+}
+
+void AI::OnFallDown() {
+    if (aiState != AIState::fly) return;
+    aiState = AIState::run;
+    // A plan longer than the flight ends with it: no spin is carried onto the road.
+    FramesOfFlyRotation = 0;
+    robotController->setRotSpeed(0);
+}
+
+// ---------------------------------------------------------------- label and looks
+
+void AI::UpdateDisplayInfo() {
+    if (Rank == beforeRank || IsDead()) return;
+    if (Rank == 1) {
+        SetShown(RankObject, false);
+        SetShown(CrownObject, true);
+    } else {
+        SetShown(CrownObject, false);
+        SetShown(RankObject, true);
+        rankText_ =
+            Rank >= 0 && Rank < static_cast<int>(kRankTexts.size()) ? kRankTexts[Rank] : std::string_view{};
+    }
+    beforeRank = Rank;
+}
+
+void AI::RandomAvatar() {
+    Node* parent = robotController->MotorModel;
+    CrownObject = nullptr;
+    if (!parent) return;
+    for (int i = 0; i < parent->childCount(); ++i) ctx_.physics.RemoveTree(*parent->GetChild(i));
+    parent->DestroyChildren();
+
+    const std::string bike = ctx_.data.GetBikeModelRandom(ctx_.random);
+    if (!bike.empty()) {
+        if (auto model = ctx_.resources.Load("PlayerChoose/" + bike)) {
+            model->SetLocalPositionAndRotation(kBikePosition, Quat::FromEuler(kBikeEuler));
+            model->SetLocalScale(Vec3{1.0f, 1.0f, 1.0f});
+            parent->AddChild(std::move(model));
+        }
+    }
+    const std::string rider = ctx_.data.GetRiderModelRandom(ctx_.random);
+    if (!rider.empty()) {
+        if (auto model = ctx_.resources.Load("PlayerChoose/" + rider)) {
+            model->SetLocalPositionAndRotation(Vec3{0.0f, 0.0f, 0.0f}, Quat::Identity());
+            Node* added = parent->AddChild(std::move(model));
+            if (added) CrownObject = added->FindDeep(kCrownName);
+        }
+    }
+    SetShown(CrownObject, false);
+}
+
+// ---------------------------------------------------------------- lane-change routines
+
+void AI::MoveTo(float x) {
+    StopMoveLR();
+    moveLRCoroutine = ctx_.scheduler.Start(owner_, MoveToRoutine(x));
+}
+
+void AI::MoveFrom(float x) {
+    StopMoveLR();
+    moveLRCoroutine = ctx_.scheduler.Start(owner_, MoveFromRoutine(x));
+}
+
+void AI::StopMoveLR() {
+    if (moveLRCoroutine) ctx_.scheduler.Stop(moveLRCoroutine);
+    moveLRCoroutine = {};
+}
+
+Routine AI::MoveToRoutine(float x) {
+    while (std::fabs(x - GetPositionX()) >= 0.2f) {
+        if (x < GetPositionX())
+            robotController->StartMoveL();
+        else
+            robotController->StartMoveR();
+        co_await Wait(0.05f);
+    }
+    robotController->StopMoveLR();
+    moveLRCoroutine = {};
+}
+
+Routine AI::MoveFromRoutine(float x) {
+    while (std::fabs(GetPositionX() - x) <= 1.0f) {
+        if (GetPositionX() < x)
+            robotController->StartMoveL();
+        else
+            robotController->StartMoveR();
+        co_await Wait(0.05f);
+    }
+    robotController->StopMoveLR();
+    moveLRCoroutine = {};
+}
+
+bool AI::IsRunning(RoutineHandle handle) const {
+    return handle && ctx_.scheduler.IsRunning(handle);
+}
+
+// ---------------------------------------------------------------- queries
+
+float AI::GetPositionX() const {
+    return robotController->GetPositionX();
+}
+
+float AI::GetPositionY() const {
+    return robotController->GetPositionY();
+}
+
+float AI::GetPositionZ() const {
+    return robotController->GetPositionZ();
+}
+
+BikerBase* AI::Player() const {
+    if (playerRider) return playerRider;
+    return ctx_.player ? static_cast<BikerBase*>(ctx_.player) : nullptr;
+}
+
+const std::vector<AI*>* AI::Field() const {
+    if (field) return field;
+    return ctx_.gameManager ? &ctx_.gameManager->AIList : nullptr;
+}
+
+float AI::Now() const {
+    return static_cast<float>(ctx_.clock.time());
+}
+
+void AI::SetShown(Node* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+}  // namespace fr

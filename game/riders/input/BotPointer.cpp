@@ -1,0 +1,294 @@
+#include "game/riders/input/BotPointer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/math/Mathf.hpp"
+#include "engine/scene/Node.hpp"
+#include "engine/time/Clock.hpp"
+#include "game/data/GameData.hpp"
+#include "game/race/GameManager.hpp"
+#include "game/race/LevelManager.hpp"
+#include "game/race/RaceContext.hpp"
+#include "game/race/RoadItem.hpp"
+#include "game/riders/GameConfig.hpp"
+#include "game/riders/PlayerController.hpp"
+
+namespace fr {
+
+namespace {
+
+constexpr float kCentre = 540.0f;
+constexpr float kEdgeMargin = 40.0f;
+constexpr int kMaxFlightFrames = 400;
+// Items on another road level (the track below the rainbow road, or the sky above) are ignored.
+constexpr float kLevelBand = 20.0f;
+
+float Fold(float degrees) {
+    const float a = Mathf::Repeat(degrees, 360.0f);
+    return a > 180.0f ? 360.0f - a : a;
+}
+
+}  // namespace
+
+BotPointer::BotPointer(Random& seedSource, float skill, Vec2 screenSize)
+    : rng_(seedSource.NextU64()), screen_(screenSize), position_{kCentre, screenSize.y * 0.3f} {
+    SetSkill(skill);
+}
+
+void BotPointer::SetSkill(float skill) { skill_ = Mathf::Clamp(std::isfinite(skill) ? skill : 1.0f, 0.0f, 1.0f); }
+
+bool BotPointer::Playing() const {
+    return ctx_ && ctx_->player && ctx_->gameManager && ctx_->gameManager->gameState == GameState::playing;
+}
+
+PointerState BotPointer::Sample() {
+    if (!Playing()) {
+        inFlight_ = false;
+        return Emit(false);
+    }
+    const PlayerController& player = *ctx_->player;
+    if (recentre_) {
+        // Put the finger down again in the middle of the screen: the drag starts afresh.
+        recentre_ = false;
+        position_.x = kCentre;
+        return Emit(true);
+    }
+    const bool hold = PlanFlight(player);
+    plannedX_ = DelayedLane(ChooseLane(player));
+    if (hold) Steer(player, plannedX_);
+    if (recentre_) return Emit(false);
+    return Emit(hold);
+}
+
+PointerState BotPointer::Emit(bool held) {
+    PointerState s;
+    s.held = held;
+    s.position = position_;
+    s.pressedThisFrame = held && !heldBefore_;
+    s.releasedThisFrame = !held && heldBefore_;
+    heldBefore_ = held;
+    return s;
+}
+
+// ---------------------------------------------------------------- steering
+
+float BotPointer::ChooseLane(const PlayerController& player) {
+    // Attention drifts now and then: the bot keeps its lane without looking.
+    if (distractedFor_ > 0) {
+        --distractedFor_;
+        return kLaneX[lane_];
+    }
+    if (rng_.Value() < (1.0f - skill_) * 0.01f) distractedFor_ = rng_.Range(20, 51);
+
+    std::array<float, kLanes> score{};
+    ScoreItems(player, score);
+    const float x = player.GetPositionX();
+    int best = lane_;
+    float bestScore = -std::numeric_limits<float>::infinity();
+    for (int i = 0; i < kLanes; ++i) {
+        float s = score[i] - 1.5f * std::fabs(kLaneX[i] - x);
+        if (i == lane_) s += 3.0f;  // no dithering between equal lanes
+        if (s > bestScore) {
+            bestScore = s;
+            best = i;
+        }
+    }
+    lane_ = best;
+    return kLaneX[lane_];
+}
+
+void BotPointer::ScoreItems(const PlayerController& player, std::array<float, kLanes>& score) const {
+    const LevelManager* level = ctx_->levelManager;
+    if (!level) return;
+    const Vec3 me = player.getPlayerPos();
+    const float speed = std::max(player.motor_speed, 0.5f);
+    const float horizon = speed * (40.0f + 50.0f * skill_);
+    const float road = player.RainbowMode ? player.RainbowHeight : 0.0f;
+    // A ramp throws the rider over what lies just behind it.
+    std::array<float, kLanes> flownUntil{};
+    flownUntil.fill(-std::numeric_limits<float>::infinity());
+    float nearest = me.z;
+    if (!player.is_onground) {
+        // In the air only what lies beyond the touch-down matters.
+        float y = me.y - road, ys = player.y_speed;
+        int frames = 0;
+        while (y > 0.0f && frames < kMaxFlightFrames) {
+            y += ys;
+            ys = std::max(ys - player.gravity, -player.FallLimit);
+            ++frames;
+        }
+        nearest = me.z + speed * static_cast<float>(frames) - 3.0f;
+    }
+
+    auto consider = [&](const Node& item, RoadItemType kind) {
+        if (!item.activeInHierarchy()) return;
+        const Vec3 p = item.position();
+        const float dz = p.z - me.z;
+        if (dz < -0.5f || dz > horizon || p.z < nearest || std::fabs(p.y - road) > kLevelBand) return;
+        const float near = 1.0f / (1.0f + dz / 40.0f);
+        for (int i = 0; i < kLanes; ++i) {
+            const float off = std::fabs(kLaneX[i] - p.x);
+            if (p.z < flownUntil[i] && off < 1.4f) continue;
+            switch (kind) {
+                case RoadItemType::box:
+                case RoadItemType::explosion:
+                case RoadItemType::rainbowExplosion:
+                    if (off < 1.4f) score[i] -= 100.0f * near * (off < 0.8f ? 1.5f : 1.0f);
+                    break;
+                case RoadItemType::obstacle:
+                case RoadItemType::rainbowObstacle:
+                case RoadItemType::rainbow:
+                    if (off < 0.6f) {
+                        score[i] += 25.0f * near;
+                        flownUntil[i] = p.z + speed * 80.0f;
+                    }
+                    break;
+                case RoadItemType::speed:
+                    if (off < 0.8f) score[i] += 15.0f * near;
+                    break;
+                case RoadItemType::coin:
+                    if (off < 0.7f) score[i] += 3.0f * near;
+                    break;
+                case RoadItemType::diamond:
+                    if (off < 0.7f) score[i] += 8.0f * near;
+                    break;
+                case RoadItemType::key:
+                case RoadItemType::TreasureChest:
+                    if (off < 0.7f) score[i] += 10.0f * near;
+                    break;
+                default:
+                    break;
+            }
+        }
+    };
+    for (const Node* item : level->roadItemList)
+        if (item) consider(*item, RoadItem::TypeOf(*item));
+    for (const Node* coin : level->coinList)
+        if (coin) consider(*coin, RoadItemType::coin);
+    if (level->keyResIns) consider(*level->keyResIns, RoadItemType::key);
+    if (level->chestResIns) consider(*level->chestResIns, RoadItemType::TreasureChest);
+    for (const Node* layout : level->rewardGoldItemList) {
+        if (!layout || !layout->activeInHierarchy()) continue;
+        for (const auto& coin : layout->children())
+            if (RoadItem::Is(*coin, RoadItemType::coin)) consider(*coin, RoadItemType::coin);
+    }
+}
+
+float BotPointer::DelayedLane(float lane) {
+    // A slower player acts on what it saw a few frames ago.
+    const int delay = std::min(static_cast<int>(std::lround((1.0f - skill_) * 20.0f)), kMaxDelay - 1);
+    laneHistory_[historyHead_] = lane;
+    historyHead_ = (historyHead_ + 1) % kMaxDelay;
+    historyFill_ = std::min(historyFill_ + 1, kMaxDelay);
+    const int back = std::min(delay, historyFill_ - 1);
+    return laneHistory_[(historyHead_ - 1 - back + kMaxDelay) % kMaxDelay];
+}
+
+void BotPointer::Steer(const PlayerController& player, float lane) {
+    if (!heldBefore_) return;  // the press itself only starts the drag
+    const GameConfig& c = ctx_->config;
+    float dt = ctx_->clock.deltaTime();
+    if (!(dt > 0.0f)) dt = Clock::FixedStep;
+    // Pixels of drag that move the rider's target by one unit this frame.
+    const float unitsPerPixel = 9.0f / PlayerController::kReferenceWidth * dt * c.lateralSpeed;
+    if (!(unitsPerPixel > 0.0f)) return;
+    const float maxDrag = 40.0f + 80.0f * skill_;
+    float drag = Mathf::Clamp((lane - player.tg_x) / unitsPerPixel, -maxDrag, maxDrag);
+    if (skill_ < 1.0f) drag += rng_.Range(-1.0f, 1.0f) * (1.0f - skill_) * 6.0f;
+    const float x = position_.x + drag;
+    const float right = std::min(screen_.x, PlayerController::kReferenceWidth) - kEdgeMargin;
+    if (x < kEdgeMargin || x > right) {
+        // Out of room: lift the finger on the ground and start again in the middle.
+        if (player.is_onground) recentre_ = true;
+        position_.x = Mathf::Clamp(x, kEdgeMargin, right);
+        return;
+    }
+    position_.x = x;
+}
+
+// ---------------------------------------------------------------- flips
+
+bool BotPointer::PlanFlight(const PlayerController& player) {
+    if (player.is_onground) {
+        inFlight_ = false;
+        plannedHold_ = 0;
+        return true;  // on the ground the finger stays down: full speed
+    }
+    if (!inFlight_) {
+        inFlight_ = true;
+        lateRelease_ = rng_.Range(0, static_cast<int>((1.0f - skill_) * 12.0f) + 1);
+        releaseDelay_ = -1;
+    }
+    if (player.RainbowMode || player.RainbowFall) {
+        // Up to the rainbow road: spin for fuel on the way up, the rider rights itself above it.
+        plannedHold_ = player.y_speed > 0.0f ? 1 : 0;
+        return plannedHold_ > 0;
+    }
+    if (releaseDelay_ >= 0) {
+        // Already letting go (late by the hands' sloppiness).
+        if (releaseDelay_ > 0) --releaseDelay_;
+        return releaseDelay_ > 0;
+    }
+
+    const GameConfig& c = ctx_->config;
+    const float perfect = c.perfectLandAngle * player.SuitBonus(SuitAddType::perfactLandAngel);
+    const float normal = c.normalLandAngle * player.SuitBonus(SuitAddType::landAngel);
+    // A good hand aims well inside the perfect window; a weaker one settles for a normal landing.
+    const float aim = skill_ >= 0.5f ? perfect * (0.5f + 0.3f * (1.0f - skill_)) : normal * 0.8f;
+
+    const Flight now{player.GetPositionY(), player.y_speed, player.rot_speed, player.stunt_rot_acc};
+    int best = -1;
+    int safest = 0;
+    float bestM = 0.0f, safestM = std::numeric_limits<float>::infinity();
+    Flight f = now;
+    for (int k = 0; k < kMaxFlightFrames; ++k) {
+        const float m = LandingAfter(player, f, 0);
+        if (m < aim) {
+            best = k;
+            bestM = m;
+        }
+        if (m < safestM) {
+            safestM = m;
+            safest = k;
+        }
+        // One more frame with the finger down.
+        f.rotSpeed += (c.touchSpinSpeed - f.rotSpeed) * player.rotLerp;
+        f.rotAcc += f.rotSpeed;
+        f.y += f.ySpeed;
+        f.ySpeed = std::max(f.ySpeed - player.gravity, -player.FallLimit);
+        if (f.y <= 0.0f) break;
+    }
+    if (best < 0) {
+        best = safest;
+        bestM = safestM;
+    }
+    plannedHold_ = best;
+    expectedLanding_ = bestM;
+    if (best > 0) return true;
+    releaseDelay_ = lateRelease_;
+    return releaseDelay_ > 0;
+}
+
+float BotPointer::LandingAfter(const PlayerController& player, Flight f, int holdFrames) const {
+    const GameConfig& c = ctx_->config;
+    for (int t = 0; t < kMaxFlightFrames; ++t) {
+        const float target = t < holdFrames ? c.touchSpinSpeed : FingerUpSpin(f.rotAcc);
+        f.rotSpeed += (target - f.rotSpeed) * player.rotLerp;
+        f.rotAcc += f.rotSpeed;
+        f.y += f.ySpeed;
+        f.ySpeed = std::max(f.ySpeed - player.gravity, -player.FallLimit);
+        if (f.y <= 0.0f) break;
+    }
+    return Fold(f.rotAcc);
+}
+
+float BotPointer::FingerUpSpin(float rotAcc) const {
+    const GameConfig& c = ctx_->config;
+    const float a = Mathf::Repeat(rotAcc, 360.0f);
+    if (Fold(rotAcc) > c.correctionAngle) return (a > 0.0f && a < 180.0f) ? -c.correctionSpinSpeed : c.correctionSpinSpeed;
+    return c.offTouchSpinSpeed;
+}
+
+}  // namespace fr
