@@ -6,6 +6,7 @@
 
 #include "app/cli/Commands.hpp"
 #include "app/cli/CommonOptions.hpp"
+#include "game/services/Settings.hpp"
 
 namespace fr {
 
@@ -63,6 +64,19 @@ int RunCli(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::cerr << "flipride: " << e.what() << "\n\n" << app.help();
+        return 2;
+    }
+
+    // The channel becomes part of a download path and the server an address: refuse odd values here
+    // rather than let them reach the network.
+    if (common.channel && !Settings::IsValidChannel(*common.channel)) {
+        std::cerr << "flipride: --channel: \"" << *common.channel
+                  << "\" is not a channel name (letters, digits, '-', '_' or '.')\n\n"
+                  << app.help();
+        return 2;
+    }
+    if (common.contentServer && !Settings::IsValidServer(*common.contentServer)) {
+        std::cerr << "flipride: --content-server: expected an http:// or https:// address\n\n" << app.help();
         return 2;
     }
 

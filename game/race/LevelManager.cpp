@@ -295,11 +295,13 @@ void LevelManager::ResetLevel() {
     fragmentCountIDLength.clear();
     fragmentCountDic1.clear();
     fragmentCountIDLength1.clear();
-    if (const StageEntity* s = CurrentStage())
+    if (const StageEntity* s = CurrentStage()) {
         levelIndex = s->mapName;
-    else
+    } else {
+        if (levelIndex.empty()) levelIndex = std::string(kGuideArt);
         ctx_.log.Warning("Track builder: stage " + std::to_string(ctx_.data.CurrentStageLevel) +
                          " is not in the stage table; keeping the art of '" + levelIndex + "'");
+    }
     if (hooks.setSceneColor) hooks.setSceneColor();
 }
 
@@ -387,10 +389,10 @@ void LevelManager::Init() {
         }
         fragmentList.push_back(kEndFragment);
         totalLength = fragmentHeight * (e + RowCount(kEndFragment));
-        PlaceCollision();
         // Whole road tiles: the track is rounded up to a multiple of 100, at least one tile.
         const int n = std::max(1, static_cast<int>(std::ceil(static_cast<float>(totalLength) / unitLength)));
         totalLength = static_cast<int>(unitLength) * n;
+        PlaceCollision();
         PlaceRoadSurface(n, true);
         if (special != fragmentCountIDLength1.end()) {
             fragmentCountDic[key] = fragmentCountDic1[key];
@@ -423,8 +425,8 @@ void LevelManager::PlaceCollision() {
     if (!baseRoadCollision) return;
     if (baseRoadCollisionIns == nullptr)
         baseRoadCollisionIns = Place(*baseRoadCollision, EnsureMapBox(), Vec3::zero);
-    // The piece is 20 units long; it is stretched to every new track (not only the first of a
-    // stage), so the ground always reaches the finish.
+    // The piece is 20 units long. It is stretched to every new track (not only the first of a
+    // stage) and to the whole tiles, so the ground always reaches the finish.
     baseRoadCollisionIns->SetLocalScale({1.0f, 1.0f, static_cast<float>(totalLength / 20)});
     ctx_.physics.MarkMoved(*baseRoadCollisionIns);
 }
@@ -706,9 +708,9 @@ void LevelManager::InitGuideLevel() {
         fragmentList = {kStartFragment, kGuideFragment, kEndFragment};
         totalLength =
             fragmentHeight * (RowCount(kStartFragment) + RowCount(kGuideFragment) + RowCount(kEndFragment));
-        PlaceCollision();
         const int n = std::max(1, totalLength / static_cast<int>(unitLength));
         totalLength = static_cast<int>(unitLength) * n;
+        PlaceCollision();
         PlaceRoadSurface(n, false);
         LayRows(true);
     }

@@ -709,7 +709,7 @@ void PlayerController::HitRider(Node& body) {
     if (dz < -0.5f && is_onground) {
         // From behind on the ground: only a shove forward.
         ShortVibration();
-        robot->damageVelocity = {0.0f, 0.0f, 0.5f};
+        robot->beaten({0.0f, 0.0f, 0.5f});
         playPunchSound();
         return;
     }
@@ -717,7 +717,7 @@ void PlayerController::HitRider(Node& body) {
     if (CompetitionRecord* stats = Record()) stats->killAmount += 1;
     ShortVibration();
     const float side = Mathf::Sign(GetPositionX() - robot->GetPositionX());
-    robot->damageVelocity = {side * -0.2f, 0.0f, 0.3f};
+    robot->beaten({side * -0.2f, 0.0f, 0.3f});
     robot->Attack();
     playPunchSound();
     if (is_onground && playerAttackAnimator) {

@@ -64,7 +64,8 @@ TEST(Cli, ConfigShowPrintsEveryMemberIncludingDerivedValues) {
 }
 
 TEST(Cli, UnknownCommandsAndFlagsPrintTheUsageAndExitWith2) {
-    for (const char* args : {"frobnicate", "profile show --no-such-flag", "tables"}) {
+    for (const char* args : {"frobnicate", "profile show --no-such-flag", "tables", "config show --channel ../x",
+                             "config show --content-server ftp://host"}) {
         const CommandResult run = RunFlipride(args);
         EXPECT_EQ(run.exitCode, 2) << args;
     }
@@ -96,6 +97,50 @@ TEST(Cli, BundleBuildPacksTheTablesIntoOneDocument) {
     const auto bundle = nlohmann::json::parse(std::ifstream(file));
     EXPECT_TRUE(bundle.contains("basics"));
     EXPECT_TRUE(bundle["item"].contains("Entities"));
+}
+
+}  // namespace
+}  // namespace fr::test
+
+#include "app/net/BundleServer.hpp"
+
+namespace fr::test {
+namespace {
+
+void SetBasics(const std::filesystem::path& tables, const std::string& key, double value) {
+    const auto file = tables / "basics.json";
+    nlohmann::json basics = nlohmann::json::parse(std::ifstream(file));
+    for (auto& row : basics["Entities"])
+        if (row["key"] == key) row["value"] = value;
+    std::ofstream(file) << basics.dump();
+}
+
+double TouchRideSpeed(const std::string& args) {
+    const auto run = RunFlipride("config show " + args);
+    return nlohmann::json::parse(run.out)["touchRideSpeed"].get<double>();
+}
+
+TEST(Cli, ConfigShowTakesTablesFromTheServedBundleThenFromTheCache) {
+    TempFolder tables, data;
+    std::filesystem::copy(SourceAssets() / "tables", tables.path(), std::filesystem::copy_options::recursive);
+    SetBasics(tables.path(), "触屏车速", 1.25);
+    Log log;
+    auto server = std::make_unique<BundleServer>(
+        BundleServerOptions{.source = tables.path(), .host = "127.0.0.1", .port = 0, .channel = "test"}, log);
+    ASSERT_TRUE(server->Start());
+    const std::string args = "--data-dir " + data.path().string() + " --content-server http://127.0.0.1:" +
+                             std::to_string(server->port()) + " --channel test";
+    EXPECT_NEAR(TouchRideSpeed(args), 1.25, 1e-6);
+
+    // The server offers a bundle for a newer app: refused, the cached one stays.
+    SetBasics(tables.path(), "最小版本号", 9.0);
+    SetBasics(tables.path(), "触屏车速", 1.5);
+    EXPECT_NEAR(TouchRideSpeed(args), 1.25, 1e-6);
+
+    // No server at all: the cache again.
+    server->Stop();
+    server.reset();
+    EXPECT_NEAR(TouchRideSpeed(args), 1.25, 1e-6);
 }
 
 }  // namespace

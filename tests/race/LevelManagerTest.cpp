@@ -163,6 +163,7 @@ TEST_F(LevelManagerTest, SameSeedLaysTheSameTrack) {
         for (const Node* n : level().coinList) out.push_back(n->position().z);
         return out;
     };
+    Build();  // the stage's art and road ring are in place from here on
     game().random().Seed(99);
     const auto first = snapshot();
     game().random().Seed(99);

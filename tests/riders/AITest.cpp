@@ -427,7 +427,9 @@ TEST_F(AITest, PlannedLandingIsTheLandingTheMotionModelJudges) {
         EXPECT_EQ(ai.robotController->dash_type, c.dash) << "failed " << c.failed << " normal " << c.normal;
         if (!c.crash) {
             EXPECT_EQ(ai.aiState, AIState::run);
-            if (c.minTurns > 0) EXPECT_GT(ai.robotController->dash_fuel, 0.0f) << "spinning charges the dash";
+            if (c.minTurns > 0) {
+                EXPECT_GT(ai.robotController->dash_fuel, 0.0f) << "spinning charges the dash";
+            }
         } else {
             EXPECT_EQ(ai.aiState, AIState::dead);
         }
