@@ -1,6 +1,8 @@
 #include "game/Game.hpp"
 
 #include "game/data/Catalogue.hpp"
+#include "game/race/GameManager.hpp"
+#include "game/race/RaceScene.hpp"
 #include "game/services/CapturingAnalyticsSink.hpp"
 #include "game/services/ScriptedAdHost.hpp"
 
@@ -70,7 +72,43 @@ void Game::BuildServices() {
     pools_ = std::make_unique<PoolManager>(log_);
 }
 
+namespace {
+// The race reports plain JSON properties; analytics takes typed values.
+AnalyticsProperties ToProperties(const nlohmann::json& json) {
+    AnalyticsProperties properties;
+    if (!json.is_object()) return properties;
+    for (const auto& [key, value] : json.items()) {
+        if (value.is_boolean()) properties.emplace(key, value.get<bool>());
+        else if (value.is_number_integer()) properties.emplace(key, value.get<int>());
+        else if (value.is_string()) properties.emplace(key, value.get<std::string>());
+        else properties.emplace(key, value.dump());
+    }
+    return properties;
+}
+}  // namespace
+
+void Game::AttachRace(std::unique_ptr<RaceScene> race) {
+    race_ = std::move(race);
+    if (!race_) return;
+    GameManager::Hooks& hooks = race_->gameManager().hooks;
+    hooks.track = [this](std::string_view event, const nlohmann::json& properties) {
+        analytics_->LogEvent(event, ToProperties(properties));
+    };
+    hooks.userSet = [this](const nlohmann::json& properties) {
+        for (const auto& [key, value] : properties.items()) {
+            if (value.is_number_integer()) analytics_->LogUserInfo(key, value.get<int>());
+            else if (value.is_boolean()) analytics_->LogUserInfo(key, value.get<bool>());
+            else if (value.is_string()) analytics_->LogUserInfo(key, value.get<std::string>());
+        }
+    };
+    hooks.banner = [this](bool show) { show ? sdk_->showBanner() : sdk_->hideBanner(); };
+    hooks.resetRewardedVideoFlag = [this] { sdk_->ResetPlayedVideo(); };
+    // The race controller's start-up sends "register"; analytics is initialised just before it.
+    analytics_->Init(options_.deviceInfo);
+}
+
 Game::~Game() {
+    race_.reset();
     sdk_.reset();  // disconnects from its host before the host goes
     if (prefs_) prefs_->Commit();
 }
@@ -84,15 +122,18 @@ void Game::Tick(float realSeconds) {
     }
     // The host's answers (ads, bridge callbacks) arrive on the main thread, here.
     adHost_->Update(clock_.unscaledDeltaTime());
-    // 2. physics step (contacts) — the race adds it
-    // 3. per-frame updates: player, computer riders, race controller, HUD, daily systems, pages
+    // 2. physics step: new contacts are delivered
+    if (race_) race_->FixedPhysics(clock_.deltaTime());
+    // 3. per-frame updates: player, computer riders, race controller, HUD, then daily systems, pages
+    if (race_) race_->Update();
     data_->Update(clock_.deltaTime());
     pools_->Update(clock_.deltaTime());
     // 4. due timers and coroutines
     scheduler_.Tick();
     // 5. tweens
     tweens_.Advance(clock_.deltaTime(), clock_.unscaledDeltaTime());
-    // 6. late update (camera) — comes with the race and the window
+    // 6. late update (camera)
+    if (race_) race_->LateUpdate();
     // End of frame: the changed preferences go to disk in one transaction.
     prefs_->Commit();
 }

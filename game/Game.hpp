@@ -64,12 +64,19 @@ struct GameOptions {
     std::optional<std::filesystem::path> logFile;
 };
 
+class RaceScene;
+
 class Game {
 public:
     explicit Game(GameOptions options);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
+
+    // Hands the race (track, riders, race controller, HUD logic) to the Game, which then runs its
+    // phases in every frame and connects it to analytics and ads. Call before the race starts.
+    void AttachRace(std::unique_ptr<RaceScene> race);
+    RaceScene* race() { return race_.get(); }
 
     // One frame of `realSeconds` (1/60 s by default).
     void Tick(float realSeconds = Clock::FixedStep);
@@ -133,6 +140,7 @@ private:
     std::unique_ptr<AdHost> adHost_;
     std::unique_ptr<SDKTool> sdk_;
     bool firstFrameDone_ = false;
+    std::unique_ptr<RaceScene> race_;  // last: it refers to everything above
 };
 
 }  // namespace fr

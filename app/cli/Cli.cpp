@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/cli/Commands.hpp"
+#include "app/cli/SimCommand.hpp"
 #include "app/cli/CommonOptions.hpp"
 #include "game/services/Settings.hpp"
 
@@ -56,6 +57,18 @@ int RunCli(int argc, char** argv) {
     serve->add_option("--channel", serveArgs.channel, "Channel in the served path (default \"test\")");
     bundle->require_subcommand(1);
 
+    auto* sim = app.add_subcommand("sim", "Play whole races headless with the bot and print the results");
+    SimArgs simArgs;
+    sim->add_option("--races", simArgs.races, "Races to play")->check(CLI::Range(1, 100000));
+    sim->add_option("--seed", simArgs.seed, "Seed: the same seed plays the same races");
+    sim->add_option("--stage", simArgs.stage, "Stage to start from")->check(CLI::Range(1, 100000));
+    sim->add_option("--skill", simArgs.skill, "Bot skill, 0 (clumsy) to 1 (sharp)")->check(CLI::Range(0.0, 1.0));
+    sim->add_flag("--json", simArgs.json, "One JSON object per race, then a summary object");
+    sim->add_flag("--tutorial", simArgs.tutorial, "Start from a new profile: the first race is the tutorial");
+    sim->add_option("--revive", simArgs.revive, "Answer to a revive offer")
+        ->check(CLI::IsMember({"accept", "free", "decline"}));
+    sim->add_flag("--video-fails", simArgs.videoFails, "Rewarded videos for paid revives do not complete");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -80,6 +93,7 @@ int RunCli(int argc, char** argv) {
         return 2;
     }
 
+    if (sim->parsed()) return RunSimCommand(simArgs, common);
     if (profile->parsed()) return ProfileShow(common);
     if (config->parsed()) return ConfigShow(common);
     if (check->parsed()) return TablesCheck(common, checkPath);

@@ -34,7 +34,9 @@ constexpr float kQuickEndDistance = 20.0f;
 constexpr float kPackGapBehindPlayer = 5.0f;
 constexpr int kLongVibrationMS = 2000;
 
-float AiZ(const AI& ai) { return ai.GetPositionZ(); }
+float AiZ(const AI& ai) {
+    return ai.GetPositionZ();
+}
 }  // namespace
 
 GameManager::GameManager(RaceContext& ctx) : ctx_(ctx) {
@@ -105,7 +107,8 @@ void GameManager::InitAIs() {
     if (!ctx_.pools.HasPool(kAIPool)) {
         auto templ = ctx_.resources.Load(kAITemplate);
         if (!templ) {
-            ctx_.log.Error("race: the computer-rider template \"AI/AIRider\" is missing; the race runs without rivals");
+            ctx_.log.Error(
+                "race: the computer-rider template \"AI/AIRider\" is missing; the race runs without rivals");
             return;
         }
         PoolSettings settings;
@@ -134,7 +137,8 @@ void GameManager::InitAIs() {
 }
 
 void GameManager::ResetAI() {
-    if (ctx_.levelManager) ctx_.config.ResetAIInitDistance(static_cast<float>(ctx_.levelManager->totalLength));
+    if (ctx_.levelManager)
+        ctx_.config.ResetAIInitDistance(static_cast<float>(ctx_.levelManager->totalLength));
     const float spacing = AISpacing();
     const auto& names = ctx_.data.catalogue().AINames();
     const bool chinese = ctx_.data.CurrentLanguage == "CN";
@@ -232,7 +236,9 @@ Vec3 GameManager::RevivePosition(float playerZ) const {
     return Vec3{ReviveX(hit->point.x), kPlayerStartY, hit->point.z - 5.0f};
 }
 
-float GameManager::ReviveX(float hitX) { return hitX - 3.0f < -4.5f ? hitX + 4.0f : hitX - 3.0f; }
+float GameManager::ReviveX(float hitX) {
+    return hitX - 3.0f < -4.5f ? hitX + 4.0f : hitX - 3.0f;
+}
 
 void GameManager::ForRevive() {
     PlayerController* player = ctx_.player;
@@ -401,7 +407,9 @@ void GameManager::SetAIRandomKillNumber() {
 
 // ---------------------------------------------------------------- rating
 
-bool GameManager::IsRated() const { return ctx_.data.IsRated == 1; }
+bool GameManager::IsRated() const {
+    return ctx_.data.IsRated == 1;
+}
 
 bool GameManager::TimingToRate(int completedTimes) const {
     const int k = completedTimes - ctx_.config.FirstRateLimit;
@@ -510,11 +518,17 @@ void GameManager::OnApplicationPause() {
 
 // ---------------------------------------------------------------- helpers
 
-float GameManager::PlayerZ() const { return ctx_.player ? ctx_.player->node->position().z : 0.0f; }
+float GameManager::PlayerZ() const {
+    return ctx_.player ? ctx_.player->node->position().z : 0.0f;
+}
 
-bool GameManager::IsTutorial() const { return ctx_.data.isNoviceGuide == 1; }
+bool GameManager::IsTutorial() const {
+    return ctx_.data.isNoviceGuide == 1;
+}
 
-bool GameManager::IsRewardLevel() const { return ctx_.levelManager && ctx_.levelManager->isRewardLevel(); }
+bool GameManager::IsRewardLevel() const {
+    return ctx_.levelManager && ctx_.levelManager->isRewardLevel();
+}
 
 void GameManager::Track(std::string_view event, const nlohmann::json& properties) {
     if (hooks.track) hooks.track(event, properties);

@@ -14,11 +14,11 @@
 namespace fr {
 
 namespace {
-constexpr float kRefreshInterval = 0.2f;   // place label and progress bar
-constexpr float kSpurtInterval = 0.1f;     // spurt display check
-constexpr float kSegmentHeight = 520.0f;   // one full bar of 100 fuel
+constexpr float kRefreshInterval = 0.2f;  // place label and progress bar
+constexpr float kSpurtInterval = 0.1f;    // spurt display check
+constexpr float kSegmentHeight = 520.0f;  // one full bar of 100 fuel
 constexpr float kFuelPerSegment = 100.0f;
-constexpr int kInfiniteTier = 100;         // from here the gauge reads "∞"
+constexpr int kInfiniteTier = 100;  // from here the gauge reads "∞"
 constexpr int kMaxKeys = 3;
 constexpr float kDeclineWait = 2.0f;
 constexpr size_t kReservedSegments = 1024;  // a reward level starts with 1000 bars
@@ -42,7 +42,8 @@ void GameUI::Start() {
     if (const auto* bonus = data.GetBasicsByKey("转圈金币加成")) {
         jc = bonus->value;
     } else {
-        ctx_.log.Warning("HUD: basics key \"转圈金币加成\" is missing; every spin pays the first spin's coins");
+        ctx_.log.Warning(
+            "HUD: basics key \"转圈金币加成\" is missing; every spin pays the first spin's coins");
     }
 }
 
@@ -73,7 +74,9 @@ void GameUI::ShowHUD() {
     RefreshUIInfo();
 }
 
-void GameUI::HideHUD() { hudShown = false; }
+void GameUI::HideHUD() {
+    hudShown = false;
+}
 
 // ---- what the player rider reports ----
 
@@ -106,7 +109,9 @@ void GameUI::GetCoinUI(int n) {
     record_.coinGold += n;
 }
 
-void GameUI::GetDiamondUI(int n) { diamondCollect += n; }
+void GameUI::GetDiamondUI(int n) {
+    diamondCollect += n;
+}
 
 void GameUI::PlayerKillOnce() {
     // Read at every knock-out: the tuning table may be swapped between races.
@@ -137,7 +142,8 @@ void GameUI::SetNOSValue(float fuel) {
         }
     }
     if (!segmentHeights.empty()) {
-        segmentHeights.back() = std::fmod(std::max(fuel, 0.0f), kFuelPerSegment) * kSegmentHeight / kFuelPerSegment;
+        segmentHeights.back() =
+            std::fmod(std::max(fuel, 0.0f), kFuelPerSegment) * kSegmentHeight / kFuelPerSegment;
         if (segmentHeights.size() >= 2) segmentHeights[segmentHeights.size() - 2] = kSegmentHeight;
     }
     if (oldTier != beforCount || NOSText.empty()) SetTierText();
@@ -153,7 +159,9 @@ void GameUI::SetTierText() {
     NOSText.assign(text);
 }
 
-void GameUI::AddSegment() { segmentHeights.push_back(0.0f); }
+void GameUI::AddSegment() {
+    segmentHeights.push_back(0.0f);
+}
 
 void GameUI::RemoveSegment() {
     if (!segmentHeights.empty()) segmentHeights.pop_back();
@@ -173,7 +181,9 @@ void GameUI::SpeedUpRemindUI() {
     StartSpurt();
 }
 
-void GameUI::PalyerLiftoff() { EndSpurt(); }
+void GameUI::PalyerLiftoff() {
+    EndSpurt();
+}
 
 void GameUI::StartSpurt() {
     if (nosValue <= 0 && segmentHeights.size() < 2) {
@@ -199,7 +209,9 @@ void GameUI::flashIncKey() {
 
 // ---- place and progress ----
 
-void GameUI::RefreshUIInfo() { RefreshRankingText(); }
+void GameUI::RefreshUIInfo() {
+    RefreshRankingText();
+}
 
 void GameUI::RefreshRankingText() {
     if (!ctx_.gameManager) return;
@@ -207,7 +219,9 @@ void GameUI::RefreshRankingText() {
     if (rank != lastRank) lastRank = rank;
 }
 
-void GameUI::UpdateProgress(float position) { rainbowMarkerPosition = position; }
+void GameUI::UpdateProgress(float position) {
+    rainbowMarkerPosition = position;
+}
 
 // ---- revive ----
 

@@ -414,6 +414,10 @@ void LevelManager::LoadStageArt() {
     DestroyTree(box);
     startResIns = endResIns = baseRoadCollisionIns = nullptr;
     roadResList.clear();
+    if (levelIndex.empty()) {
+        const StageEntity* s = CurrentStage();
+        levelIndex = s ? s->mapName : std::string(kGuideArt);
+    }
     startRes = ctx_.resources.Load(levelIndex + std::string(kRoadStart));
     endRes = ctx_.resources.Load(levelIndex + std::string(kRoadEnd));
     baseRoadList.clear();

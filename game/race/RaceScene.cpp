@@ -10,6 +10,7 @@
 #include "game/race/GameUI.hpp"
 #include "game/race/LevelManager.hpp"
 #include "game/riders/AI.hpp"
+#include "game/riders/PlayerAvatar.hpp"
 #include "game/riders/PlayerController.hpp"
 
 namespace fr {
@@ -20,15 +21,31 @@ const Vec3 kPlayerStart{0.0f, 0.72f, 0.0f};
 }  // namespace
 
 RaceContext RaceScene::ContextOf(Game& g, PointerSource* pointer) {
-    return RaceContext{g.log(),       g.clock(),   g.random(),    g.scheduler(), g.tweens(),
-                       g.events(),    g.data(),    g.config(),    g.physics(),   g.resources(),
-                       g.pools(),     g.sceneRoot(), g.fx(),      g.audio(),     g.vibration(),
-                       g.localization(), pointer ? *pointer : g.pointer(), g.debug()};
+    return RaceContext{g.log(),
+                       g.clock(),
+                       g.random(),
+                       g.scheduler(),
+                       g.tweens(),
+                       g.events(),
+                       g.data(),
+                       g.config(),
+                       g.physics(),
+                       g.resources(),
+                       g.pools(),
+                       g.sceneRoot(),
+                       g.fx(),
+                       g.audio(),
+                       g.vibration(),
+                       g.localization(),
+                       pointer ? *pointer : g.pointer(),
+                       g.debug()};
 }
 
 RaceScene::RaceScene(Game& game) : RaceScene(ContextOf(game), game.prefs()) {}
 
-RaceScene::RaceScene(RaceContext ctx, PrefsStore& prefs) : ctx_(ctx) { Build(prefs); }
+RaceScene::RaceScene(RaceContext ctx, PrefsStore& prefs) : ctx_(ctx) {
+    Build(prefs);
+}
 
 RaceScene::~RaceScene() {
     // The race parts point at each other through the context; clear it before they go.
@@ -58,12 +75,14 @@ void RaceScene::BuildPlayer() {
     std::unique_ptr<Node> rider = ctx_.resources.Load(kPlayerTemplate);
     if (!rider) {
         // Without its template the rider still races, as a bare body the effects cannot show.
-        ctx_.log.Error("race: the rider template \"Rider/PlayerRider\" is missing; the player rides without a model");
+        ctx_.log.Error(
+            "race: the rider template \"Rider/PlayerRider\" is missing; the player rides without a model");
         rider = std::make_unique<Node>("PlayerRider");
     }
     rider->SetLocalPositionAndRotation(kPlayerStart, Quat::Identity());
     playerNode_ = ctx_.sceneRoot.AddChild(std::move(rider));
     player_ = std::make_unique<PlayerController>(ctx_, *playerNode_);
+    avatar_ = std::make_unique<PlayerAvatar>(ctx_, *player_);
 }
 
 void RaceScene::Start() {
@@ -84,7 +103,9 @@ void RaceScene::StartRace() {
     ui_->ShowHUD();
 }
 
-void RaceScene::FixedPhysics(float dt) { ctx_.physics.Step(dt); }
+void RaceScene::FixedPhysics(float dt) {
+    ctx_.physics.Step(dt);
+}
 
 void RaceScene::Update() {
     player_->Update();

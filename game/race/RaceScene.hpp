@@ -20,6 +20,7 @@ class GameManager;
 class GameUI;
 class LevelManager;
 class PlayerController;
+class PlayerAvatar;
 class Node;
 
 class RaceScene {
@@ -50,6 +51,7 @@ class RaceScene {
     GameUI& ui() { return *ui_; }
     LevelManager& levelManager() { return *levelManager_; }
     PlayerController& player() { return *player_; }
+    PlayerAvatar& avatar() { return *avatar_; }
     bool started() const { return started_; }
 
   private:
@@ -61,6 +63,7 @@ class RaceScene {
     std::unique_ptr<GameManager> gameManager_;
     std::unique_ptr<GameUI> ui_;
     std::unique_ptr<PlayerController> player_;
+    std::unique_ptr<PlayerAvatar> avatar_;  // the equipped bike, rider, flames and trail on the player
     Node* playerNode_ = nullptr;
     bool started_ = false;
 };

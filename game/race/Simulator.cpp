@@ -1,6 +1,9 @@
 #include "game/race/Simulator.hpp"
 
 #include <algorithm>
+#include <string>
+
+#include "engine/core/Log.hpp"
 
 #include "game/Game.hpp"
 #include "game/data/EventManager.hpp"
@@ -8,6 +11,7 @@
 #include "game/race/GameManager.hpp"
 #include "game/race/LevelManager.hpp"
 #include "game/race/RaceScene.hpp"
+#include "game/riders/PlayerController.hpp"
 #include "game/riders/input/BotPointer.hpp"
 
 namespace fr {
@@ -49,7 +53,9 @@ Simulator::Simulator(Game& game, SimOptions options) : game_(game), options_(opt
     // The first frame derives the flight values the riders and the bot use.
     if (game_.clock().frameCount() == 0) game_.Tick();
     bot_ = std::make_unique<BotPointer>(game_.random(), options_.skill);
-    scene_ = std::make_unique<RaceScene>(RaceScene::ContextOf(game_, bot_.get()), game_.prefs());
+    auto scene = std::make_unique<RaceScene>(RaceScene::ContextOf(game_, bot_.get()), game_.prefs());
+    scene_ = scene.get();
+    game_.AttachRace(std::move(scene));
     scene_->Start();
     bot_->Attach(scene_->context());
     WireHooks();
@@ -73,12 +79,7 @@ void Simulator::WireHooks() {
 }
 
 void Simulator::Step() {
-    // Until the Game runs the race phases itself, the frame is assembled here: the race's physics
-    // and updates, then the Game's own frame (timers, tweens, saving), then the late update.
-    scene_->FixedPhysics(game_.clock().deltaTime());
-    scene_->Update();
     game_.Tick();
-    scene_->LateUpdate();
 }
 
 SimRaceResult Simulator::RunRace() {
@@ -91,13 +92,21 @@ SimRaceResult Simulator::RunRace() {
     result.reward_level = !result.tutorial && scene_->levelManager().isRewardLevel();
 
     ending_ = Ending::none;
-    scene_->StartRace();
+    // A race already under way (a test drove its start) is carried on to its end.
+    if (gm.IsMainPageOpened) scene_->StartRace();
     while (ending_ == Ending::none && result.frames < options_.maxFramesPerRace) {
         Step();
         ++result.frames;
     }
     if (ending_ == Ending::none) {
         // A race that never ends (a stuck rider) is left like a declined revive.
+        const PlayerController& player = scene_->player();
+        game_.log().Warning("sim: race " + std::to_string(result.race) + " did not end within " +
+                            std::to_string(options_.maxFramesPerRace) + " frames (state " +
+                            std::to_string(static_cast<int>(gm.gameState)) + ", player at z " +
+                            std::to_string(player.GetPositionZ()) + " y " +
+                            std::to_string(player.GetPositionY()) + " of " +
+                            std::to_string(scene_->levelManager().totalLength) + ")");
         gm.CompeRecord.clickNoThank = true;
         gm.CompeRecord.isCompleted = false;
         gm.CompeRecord.playerRank = gm.PlayerRank;

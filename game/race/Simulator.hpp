@@ -26,7 +26,7 @@ struct SimOptions {
     float skill = 1.0f;        // the bot's skill, 0..1
     bool tutorial = false;     // keep an unfinished tutorial: the first race is the tutorial race
     RevivePolicy revive = RevivePolicy::Accept;
-    bool videoCompletes = true;      // how a rewarded video for a paid revive ends
+    bool videoCompletes = true;           // how a rewarded video for a paid revive ends
     int maxFramesPerRace = 60 * 60 * 10;  // ten minutes of race; then the race counts as left
 };
 
@@ -64,7 +64,7 @@ class Simulator {
 
     // One frame of the whole game with the race's phases in their places.
     void Step();
-    // Plays one race from the menu back to the menu.
+    // Plays one race from the menu back to the menu (or carries on the one under way).
     SimRaceResult RunRace();
     std::vector<SimRaceResult> Run();
 
@@ -88,7 +88,7 @@ class Simulator {
     Game& game_;
     SimOptions options_;
     std::unique_ptr<BotPointer> bot_;
-    std::unique_ptr<RaceScene> scene_;
+    RaceScene* scene_ = nullptr;  // owned by the Game
     Ending ending_ = Ending::none;
     int racesRun_ = 0;
 };

@@ -67,7 +67,7 @@ bool CoinAudio::pickKey(PlayerController& player) {
     PlayPickedUp(player);
     if (ctx.ui) ctx.ui->showKeys();
     picked = true;
-    player.LogEvent("pickUpKey");
+    player.Track("pickUpKey");
     player.ShortVibration();
     return true;
 }
@@ -78,7 +78,7 @@ bool CoinAudio::pickChest(PlayerController& player) {
     if (sound && player.ctx.data.SoundSwitch == 1) sound->SetActive(true);
     picked = true;
     if (mesh_) mesh_->SetActive(false);
-    player.LogEvent("pickUpTreasureChest");
+    player.Track("pickUpTreasureChest");
     player.ShortVibration();
     return true;
 }

@@ -36,7 +36,8 @@ PlayerAvatar::PlayerAvatar(RaceContext& ctx, PlayerController& player) : ctx_(ct
     tyreObject = player.node->FindDeep("tyreObject");
     FXGameObj = player.node->FindDeep("FXGameObj");
     if (!target || !tyreObject || !FXGameObj)
-        ctx_.log.Warning("player rider lacks MotorModel, tyreObject or FXGameObj: parts of the avatar are skipped");
+        ctx_.log.Warning(
+            "player rider lacks MotorModel, tyreObject or FXGameObj: parts of the avatar are skipped");
     ChangeAvatar();
 }
 
@@ -118,7 +119,8 @@ void PlayerAvatar::BuildExhaust() {
     }
 
     Vec3 at = kDefaultBurnerPosition;
-    if (const ItemEntity* bike = ctx_.data.GetItemById(ctx_.data.CurrentUseBikeId); bike && !bike->offset.empty()) {
+    if (const ItemEntity* bike = ctx_.data.GetItemById(ctx_.data.CurrentUseBikeId);
+        bike && !bike->offset.empty()) {
         if (const auto offset = ParseOffset(bike->offset))
             at = {offset->x, offset->y - 0.6f, offset->z};
         else

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "engine/audio/AudioHost.hpp"
 #include "engine/core/Log.hpp"
@@ -23,8 +24,8 @@
 #include "game/race/LevelManager.hpp"
 #include "game/race/RaceContext.hpp"
 #include "game/race/RoadItem.hpp"
-#include "game/riders/GameConfig.hpp"
 #include "game/riders/AI.hpp"
+#include "game/riders/GameConfig.hpp"
 #include "game/riders/RobotController.hpp"
 
 namespace fr {
@@ -54,7 +55,9 @@ PlayerController::PlayerController(RaceContext& c, Node& n) : BikerBase(c, n) {
     if (FallDown_FX) ctx.fx.StopParticles(FallDown_FX);
 }
 
-PlayerController::~PlayerController() { UnregisterContacts(); }
+PlayerController::~PlayerController() {
+    UnregisterContacts();
+}
 
 void PlayerController::FindSceneObjects() {
     rot_obj = node->Find("CharacterCollider");
@@ -75,6 +78,25 @@ void PlayerController::FindSceneObjects() {
     TreasureChestBuff_FX = node->FindDeep("TreasureChestBuff_FX");
     ani = node->FindDeep("ani");
     if (!ani) ani = node;
+    ReadTemplateTuning();
+}
+
+void PlayerController::ReadTemplateTuning() {
+    // The template sets how quickly speed and spin follow their targets (the computer riders copy
+    // these from the player).
+    const nlohmann::json& extra = node->extra;
+    if (!extra.is_object()) return;
+    auto read = [&](const char* key, float& field) {
+        const auto it = extra.find(key);
+        if (it == extra.end()) return;
+        if (it->is_number() && it->get<float>() > 0.0f && it->get<float>() <= 1.0f)
+            field = it->get<float>();
+        else
+            ctx.log.Warning(std::string("rider template '") + node->name + "': extra." + key +
+                            " must be a number in (0, 1]; keeping " + std::to_string(field));
+    };
+    read("speedLerp", speedLerp);
+    read("rotLerp", rotLerp);
 }
 
 void PlayerController::ApplyTuning() {
@@ -165,7 +187,9 @@ void PlayerController::ReadFinger() {
         mousedown = dash_type != DashType::NO_DASH;
 }
 
-float PlayerController::XMovement(bool down) { return down ? SteerTarget() : tg_x; }
+float PlayerController::XMovement(bool down) {
+    return down ? SteerTarget() : tg_x;
+}
 
 float PlayerController::SteerTarget() {
     const float p = Mathf::Clamp(fingerX_ / kReferenceWidth - 0.5f, -0.5f, 0.5f) * 9.0f;
@@ -244,7 +268,8 @@ void PlayerController::SceneryRecycle() {
     const float z = node->localPosition().z;
     Node* first = level->roadResList.front();
     const Vec3 p = first->localPosition();
-    if (z <= static_cast<float>(level->totalLength) - 400.0f && z > p.z + 190.0f && std::fmod(z, 100.0f) >= 59.0f) {
+    if (z <= static_cast<float>(level->totalLength) - 400.0f && z > p.z + 190.0f &&
+        std::fmod(z, 100.0f) >= 59.0f) {
         first->SetLocalPosition({p.x, p.y, p.z + 400.0f});
         ctx.physics.MarkMoved(*first);
         std::rotate(level->roadResList.begin(), level->roadResList.begin() + 1, level->roadResList.end());
@@ -434,14 +459,18 @@ void PlayerController::ResetAvatar() {
     is_stand = true;
 }
 
-void PlayerController::toggleAudio() { toggleAudio(ctx.data.SoundSwitch == 1); }
+void PlayerController::toggleAudio() {
+    toggleAudio(ctx.data.SoundSwitch == 1);
+}
 
 void PlayerController::toggleAudio(bool on) {
     audioOn_ = on;
     ctx.audio.SetEngineRunning(audioOn_ && engineOn_);
 }
 
-Vec3 PlayerController::getPlayerPos() const { return node->position(); }
+Vec3 PlayerController::getPlayerPos() const {
+    return node->position();
+}
 
 // ---------------------------------------------------------------- rainbow road
 
@@ -544,15 +573,31 @@ void PlayerController::ShowPerfectDashUI() {
     if (ctx.ui) ctx.ui->SprintSpeedRemindUI();
 }
 
-void PlayerController::OnTouchBox() { ShortVibration(); }
+void PlayerController::OnTouchBox() {
+    ShortVibration();
+}
 
-void PlayerController::playJetSound() { PlayOneShot("jet"); }
-void PlayerController::playJetSoundPerfect() { PlayOneShot("perfect"); }
-void PlayerController::playBuffSound() { PlayOneShot("speedpad"); }
-void PlayerController::playExplodeSound() { PlayOneShot("explosion"); }
-void PlayerController::playPunchSound() { PlayOneShot("punch"); }
-void PlayerController::playBoxSound() { PlayOneShot("box"); }
-void PlayerController::playCheerSound() { PlayOneShot("cheer"); }
+void PlayerController::playJetSound() {
+    PlayOneShot("jet");
+}
+void PlayerController::playJetSoundPerfect() {
+    PlayOneShot("perfect");
+}
+void PlayerController::playBuffSound() {
+    PlayOneShot("speedpad");
+}
+void PlayerController::playExplodeSound() {
+    PlayOneShot("explosion");
+}
+void PlayerController::playPunchSound() {
+    PlayOneShot("punch");
+}
+void PlayerController::playBoxSound() {
+    PlayOneShot("box");
+}
+void PlayerController::playCheerSound() {
+    PlayOneShot("cheer");
+}
 
 void PlayerController::StartDashEffect() {
     if (isHighEnd) motionBlur.enabled = is_onground;
@@ -757,14 +802,17 @@ CoinAudio* PlayerController::PickupFor(Node& item) {
 }
 
 int PlayerController::BoundPickups() const {
-    return static_cast<int>(std::count_if(pickups_.begin(), pickups_.end(), [](const CoinAudio& p) { return p.bound(); }));
+    return static_cast<int>(
+        std::count_if(pickups_.begin(), pickups_.end(), [](const CoinAudio& p) { return p.bound(); }));
 }
 
 void PlayerController::ReleasePickups() {
     for (CoinAudio& p : pickups_) p.Release();
 }
 
-bool PlayerController::MagnetOn() const { return ctx.gameManager && ctx.gameManager->useMagnet; }
+bool PlayerController::MagnetOn() const {
+    return ctx.gameManager && ctx.gameManager->useMagnet;
+}
 
 void PlayerController::UpdatePickups() {
     if (MagnetOn() && Playing()) MagnetScan();
@@ -828,21 +876,31 @@ void PlayerController::ShortVibration() {
     if (ctx.gameManager) ctx.gameManager->ShortVibration();
 }
 
+void PlayerController::Track(std::string_view event) {
+    if (ctx.gameManager && ctx.gameManager->hooks.track) ctx.gameManager->hooks.track(event, noProperties_);
+}
+
 void PlayerController::SetFovMax(float fov) {
     if (Fov_MaxParam == fov) return;
     Fov_MaxParam = fov;
     if (camera.setFovMax) camera.setFovMax(fov);
 }
 
-bool PlayerController::IsRewardLevel() const { return ctx.levelManager && ctx.levelManager->isRewardLevel(); }
+bool PlayerController::IsRewardLevel() const {
+    return ctx.levelManager && ctx.levelManager->isRewardLevel();
+}
 
 float PlayerController::TrackLength() const {
     if (!ctx.levelManager) return std::numeric_limits<float>::infinity();
     return static_cast<float>(ctx.levelManager->totalLength);
 }
 
-bool PlayerController::IsTutorial() const { return ctx.data.isNoviceGuide == 1; }
+bool PlayerController::IsTutorial() const {
+    return ctx.data.isNoviceGuide == 1;
+}
 
-bool PlayerController::Playing() const { return RacePlaying(); }
+bool PlayerController::Playing() const {
+    return RacePlaying();
+}
 
 }  // namespace fr

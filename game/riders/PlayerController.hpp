@@ -10,6 +10,7 @@
 // them may be missing (a bare rider in a test), and then the rule that needs it is skipped.
 #include <array>
 #include <functional>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -187,6 +188,7 @@ class PlayerController : public BikerBase {
     friend class CoinAudio;
 
     void FindSceneObjects();
+    void ReadTemplateTuning();
     void ApplyTuning();
     void ReadFinger();
     float SteerTarget();
@@ -204,6 +206,8 @@ class PlayerController : public BikerBase {
     void SetDashMask(bool shown);
     void PlayOneShot(const char* sound);
     void ShortVibration();
+    // An analytics event without properties (no allocation inside a frame).
+    void Track(std::string_view event);
     void SetFovMax(float fov);
     void ResetFuelForStart();
 
@@ -224,9 +228,9 @@ class PlayerController : public BikerBase {
     bool engineOn_ = true;
     bool mousedownBefore_ = false;  // finger state at the start of this step
     bool jumpedThisStep_ = false;
-    float dashMaskHideIn_ = -1;  // seconds until the dash overlay hides; < 0: nothing pending
-    float fingerX_ = 0;          // pointer x of this step, in screen pixels
-    PointerState finger_;        // this frame's snapshot of the finger
+    float dashMaskHideIn_ = -1;     // seconds until the dash overlay hides; < 0: nothing pending
+    float fingerX_ = 0;             // pointer x of this step, in screen pixels
+    PointerState finger_;           // this frame's snapshot of the finger
     bool dashMaskForward_ = false;  // the overlay's "BlackCover" animation was asked for
     bool pickupsFullReported_ = false;
     nlohmann::json noProperties_ = nlohmann::json::object();

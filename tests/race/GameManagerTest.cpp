@@ -23,9 +23,9 @@ namespace fr::test {
 namespace {
 
 RaceContext ContextFor(Game& g) {
-    return RaceContext{g.log(),       g.clock(),  g.random(),       g.scheduler(), g.tweens(), g.events(),
-                       g.data(),      g.config(), g.physics(),      g.resources(), g.pools(),  g.sceneRoot(),
-                       g.fx(),        g.audio(),  g.vibration(),    g.localization(), g.pointer(), g.debug()};
+    return RaceContext{g.log(),  g.clock(),  g.random(),    g.scheduler(),    g.tweens(),  g.events(),
+                       g.data(), g.config(), g.physics(),   g.resources(),    g.pools(),   g.sceneRoot(),
+                       g.fx(),   g.audio(),  g.vibration(), g.localization(), g.pointer(), g.debug()};
 }
 
 // ---------------------------------------------------------------- HUD totals
@@ -164,11 +164,11 @@ TEST_F(GameUITest, TheHeadlessAnswerFollowsThePolicy) {
         int revives;
     };
     const Case cases[] = {
-        {RevivePolicy::Accept, 0, false, 1},    // free
-        {RevivePolicy::Accept, 1, true, 1},     // paid
-        {RevivePolicy::Accept, 1, false, 0},    // the video failed
-        {RevivePolicy::FreeOnly, 1, true, 0},   // will not pay
-        {RevivePolicy::Decline, 0, true, 0},    // never
+        {RevivePolicy::Accept, 0, false, 1},   // free
+        {RevivePolicy::Accept, 1, true, 1},    // paid
+        {RevivePolicy::Accept, 1, false, 0},   // the video failed
+        {RevivePolicy::FreeOnly, 1, true, 0},  // will not pay
+        {RevivePolicy::Decline, 0, true, 0},   // never
     };
     for (const Case& c : cases) {
         record.Reset();
@@ -221,7 +221,6 @@ TEST_F(GameUITest, TheRaceResetClearsTheTotals) {
     EXPECT_EQ(ui->KillsText, "x0");
 }
 
-
 // ---------------------------------------------------------------- the race controller
 
 // A built race past the tutorial, riders standing where the tests put them.
@@ -249,7 +248,8 @@ class GameManagerTest : public GameFixture {
     }
     // Riders at the given z, the rest far behind.
     void PlaceField(const std::vector<float>& zs) {
-        for (size_t i = 0; i < gm().AIList.size(); ++i) SetZ(*gm().AIList[i], i < zs.size() ? zs[i] : -1000.0f);
+        for (size_t i = 0; i < gm().AIList.size(); ++i)
+            SetZ(*gm().AIList[i], i < zs.size() ? zs[i] : -1000.0f);
     }
     void RankFrames(int frames) {
         for (int i = 0; i < frames; ++i) gm().UpdatePlayerRankInfo(1.0f / 60.0f);
@@ -410,7 +410,8 @@ TEST(GameManagerReviveTest, NearTheLeftEdgeTheReviveGoesRight) {
     struct Case {
         float hitX, x;
     };
-    for (const Case c : {Case{-2.0f, 2.0f}, Case{0.0f, -3.0f}, Case{-1.5f, -4.5f}, Case{-1.6f, 2.4f}, Case{3.0f, 0.0f}})
+    for (const Case c :
+         {Case{-2.0f, 2.0f}, Case{0.0f, -3.0f}, Case{-1.5f, -4.5f}, Case{-1.6f, 2.4f}, Case{3.0f, 0.0f}})
         EXPECT_FLOAT_EQ(GameManager::ReviveX(c.hitX), c.x) << c.hitX;
 }
 
@@ -484,16 +485,18 @@ TEST_F(GameManagerRulesTest, AINamesWalkForwardInSmallSteps) {
 TEST_F(GameManagerRulesTest, TheNameWalkGivesUpWhenEveryNameIsThePlayers) {
     // A profile whose AI name table holds only the player's name.
     Catalogue catalogue = Catalogue::LoadBuiltIn(assets / "tables", game().log());
-    catalogue.SetAINames({{1, "Rider", "Rider", "1"}, {2, "Rider", "Rider", "2"}, {3, "Rider", "Rider", "3"}});
+    catalogue.SetAINames(
+        {{1, "Rider", "Rider", "1"}, {2, "Rider", "Rider", "2"}, {3, "Rider", "Rider", "3"}});
     MemoryPrefsStore prefs(&game().log());
     EventManager events;
     GameData data(prefs, game().clock(), game().log(), events, dataFolder.path(), "English");
     data.InitPlayerData(std::move(catalogue), nullptr);
     data.PlayerName = "Rider";
     RaceContext local = ContextFor(game());
-    RaceContext withData{local.log,     local.clock,   local.random,    local.scheduler, local.tweens, local.events,
-                         data,          local.config,  local.physics,   local.resources, local.pools,  local.sceneRoot,
-                         local.fx,      local.audio,   local.vibration, local.localization, local.pointer, local.debug};
+    RaceContext withData{
+        local.log, local.clock,  local.random,    local.scheduler,    local.tweens,  local.events,
+        data,      local.config, local.physics,   local.resources,    local.pools,   local.sceneRoot,
+        local.fx,  local.audio,  local.vibration, local.localization, local.pointer, local.debug};
     GameManager walker(withData);
     const int id = walker.RandomAIID();
     EXPECT_GE(id, 0);

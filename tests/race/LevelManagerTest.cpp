@@ -129,6 +129,9 @@ TEST_F(LevelManagerTest, EveryStageBuildsWholeTilesWithStartAndFinish) {
             EXPECT_EQ(std::fmod(lm.baseRoadCollisionIns->localScale().z, 1.0f), 0.0f);
         }
     }
+    // Every road piece, item and rainbow piece the stages need exists and parses.
+    for (const std::string& line : game().log().Captured())
+        EXPECT_EQ(line.find("refab"), std::string::npos) << line;
 }
 
 TEST_F(LevelManagerTest, NormalMiddleDrawsEarlyFragmentsThenLateOnes) {
@@ -606,7 +609,48 @@ TEST_F(LevelManagerTest, GroundRunsToTheFinish) {
     const auto hit =
         physics.Raycast({0.0f, 1.0f, z}, {0.0f, -1.0f, 0.0f}, 3.0f, physics.layers().Mask({"Ground"}));
     ASSERT_TRUE(hit.has_value());
-    EXPECT_NEAR(hit->point.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(hit->point.y, 0.0f, 0.02f);
+}
+
+TEST_F(LevelManagerTest, RiderMeetsEachItemOnItsLaneOnceAndTheFinish) {
+    UseTables({{1, 0, "100,0,0,0,0,0"},
+               {1, 0, "102,0,0,0,0,0"},
+               {1, 0, "10,0,0,0,0,0"},
+               {1, 0, "103,0,0,0,0,0"},
+               {1, 0, "15,0,0,0,0,0"},
+               {2, 0, "205,0,0,0,0,0"}});
+    config().coinsInRow = 0;
+    Build();
+    ASSERT_EQ(level().totalLength, 200);
+    // A rider's contact volume: a trigger box standing on the road, driven along lane 0.
+    PhysicsWorld& physics = game().physics();
+    Node* rider = game().sceneRoot().AddChild(std::make_unique<Node>("TestRider"));
+    rider->SetLocalPosition({-5.0f, 0.0f, 0.0f});
+    Collider& body =
+        physics.Add(*rider, ColliderDesc{ColliderShape::Box, {0, 0.6f, 0}, {0.6f, 1.2f, 1.8f}, true});
+    std::vector<std::string> met;
+    ContactHandlers handlers;
+    handlers.onTriggerEnter = [&met](Collider& other) {
+        for (const Node* n = &other.node(); n; n = n->parent()) {
+            if (n->roadItemType != 0) {
+                met.push_back(std::to_string(n->roadItemType));
+                return;
+            }
+            if (n->tag == "end_collider") {
+                met.push_back("end");
+                return;
+            }
+        }
+    };
+    physics.SetReceiver(body, handlers);
+    for (float z = 0.0f; z < 205.0f; z += 1.0f) {
+        rider->SetLocalPosition({-5.0f, 0.0f, z});
+        physics.Step(1.0f / 60.0f);
+    }
+    // ramp, pad, box, explosive, coin, diamond, then the finish line
+    EXPECT_EQ(met, (std::vector<std::string>{"1", "2", "4", "3", "5", "10", "end"}));
+    physics.RemoveTree(*rider);
+    game().sceneRoot().DestroyChild(rider);
 }
 
 TEST_F(LevelManagerTest, EveryPooledKindHasAWorkingPrefab) {

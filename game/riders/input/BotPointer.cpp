@@ -24,6 +24,8 @@ constexpr float kEdgeMargin = 40.0f;
 constexpr int kMaxFlightFrames = 400;
 // Items on another road level (the track below the rainbow road, or the sky above) are ignored.
 constexpr float kLevelBand = 20.0f;
+// Below this height a rider falling from the rainbow road rights itself.
+constexpr float kLowRainbowHeight = 27.0f;
 
 float Fold(float degrees) {
     const float a = Mathf::Repeat(degrees, 360.0f);
@@ -37,7 +39,9 @@ BotPointer::BotPointer(Random& seedSource, float skill, Vec2 screenSize)
     SetSkill(skill);
 }
 
-void BotPointer::SetSkill(float skill) { skill_ = Mathf::Clamp(std::isfinite(skill) ? skill : 1.0f, 0.0f, 1.0f); }
+void BotPointer::SetSkill(float skill) {
+    skill_ = Mathf::Clamp(std::isfinite(skill) ? skill : 1.0f, 0.0f, 1.0f);
+}
 
 bool BotPointer::Playing() const {
     return ctx_ && ctx_->player && ctx_->gameManager && ctx_->gameManager->gameState == GameState::playing;
@@ -221,8 +225,9 @@ bool BotPointer::PlanFlight(const PlayerController& player) {
         lateRelease_ = rng_.Range(0, static_cast<int>((1.0f - skill_) * 12.0f) + 1);
         releaseDelay_ = -1;
     }
-    if (player.RainbowMode || player.RainbowFall) {
-        // Up to the rainbow road: spin for fuel on the way up, the rider rights itself above it.
+    if (player.RainbowMode) {
+        // Up to the rainbow road: spin for fuel on the way up, the rider rights itself above it
+        // and a landing up there never crashes.
         plannedHold_ = player.y_speed > 0.0f ? 1 : 0;
         return plannedHold_ > 0;
     }
@@ -254,7 +259,7 @@ bool BotPointer::PlanFlight(const PlayerController& player) {
             safest = k;
         }
         // One more frame with the finger down.
-        f.rotSpeed += (c.touchSpinSpeed - f.rotSpeed) * player.rotLerp;
+        f.rotSpeed += (SpinTarget(player, f, true) - f.rotSpeed) * player.rotLerp;
         f.rotAcc += f.rotSpeed;
         f.y += f.ySpeed;
         f.ySpeed = std::max(f.ySpeed - player.gravity, -player.FallLimit);
@@ -272,9 +277,8 @@ bool BotPointer::PlanFlight(const PlayerController& player) {
 }
 
 float BotPointer::LandingAfter(const PlayerController& player, Flight f, int holdFrames) const {
-    const GameConfig& c = ctx_->config;
     for (int t = 0; t < kMaxFlightFrames; ++t) {
-        const float target = t < holdFrames ? c.touchSpinSpeed : FingerUpSpin(f.rotAcc);
+        const float target = SpinTarget(player, f, t < holdFrames);
         f.rotSpeed += (target - f.rotSpeed) * player.rotLerp;
         f.rotAcc += f.rotSpeed;
         f.y += f.ySpeed;
@@ -284,10 +288,20 @@ float BotPointer::LandingAfter(const PlayerController& player, Flight f, int hol
     return Fold(f.rotAcc);
 }
 
+float BotPointer::SpinTarget(const PlayerController& player, const Flight& f, bool down) const {
+    // Falling back from the rainbow road the rider turns itself upright near the track.
+    if (player.RainbowFall && f.y < kLowRainbowHeight) {
+        const float b = std::fmod(f.rotAcc, 360.0f);
+        return 360.0f - b > 0.01f ? (360.0f - b) * 0.12f : 0.0f;
+    }
+    return down ? ctx_->config.touchSpinSpeed : FingerUpSpin(f.rotAcc);
+}
+
 float BotPointer::FingerUpSpin(float rotAcc) const {
     const GameConfig& c = ctx_->config;
     const float a = Mathf::Repeat(rotAcc, 360.0f);
-    if (Fold(rotAcc) > c.correctionAngle) return (a > 0.0f && a < 180.0f) ? -c.correctionSpinSpeed : c.correctionSpinSpeed;
+    if (Fold(rotAcc) > c.correctionAngle)
+        return (a > 0.0f && a < 180.0f) ? -c.correctionSpinSpeed : c.correctionSpinSpeed;
     return c.offTouchSpinSpeed;
 }
 

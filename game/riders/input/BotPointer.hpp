@@ -55,6 +55,7 @@ class BotPointer : public PointerSource {
     bool PlanFlight(const PlayerController& player);
     // Misalignment at touch-down when the finger stays down `holdFrames` more frames, then lets go.
     float LandingAfter(const PlayerController& player, Flight f, int holdFrames) const;
+    float SpinTarget(const PlayerController& player, const Flight& f, bool down) const;
     float FingerUpSpin(float rotAcc) const;
     void Steer(const PlayerController& player, float lane);
     PointerState Emit(bool held);
