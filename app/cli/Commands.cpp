@@ -1,5 +1,7 @@
 #include "app/cli/Commands.hpp"
 
+#include "app/cli/SimCommand.hpp"
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -28,6 +30,16 @@ std::unique_ptr<Game> RestoreGame(const CommonOptions& common) {
 }  // namespace
 
 int Play(const CommonOptions& common) {
+    // No window yet: the bot rides one race headless on the player's profile (a new player's first
+    // race is the tutorial), then the profile is shown.
+    std::cout << "Flipride — a headless race on the profile in " << DesktopGameOptions(common).dataDir.string()
+              << "\n";
+    SimArgs race;
+    race.races = 1;
+    race.skill = 0.8f;
+    race.tutorial = true;
+    race.playerRun = true;
+    if (const int code = RunSimCommand(race, common); code != 0) return code;
     auto game = RestoreGame(common);
     GameData& d = game->data();
     std::cout << "Flipride — profile in " << game->options().dataDir.string() << "\n"

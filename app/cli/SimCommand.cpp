@@ -45,8 +45,12 @@ int RunSimCommand(const SimArgs& args, const CommonOptions& common) {
         return 2;
     }
     GameOptions options = DesktopGameOptions(common);
-    options.seed = args.seed.value_or(common.seed.value_or(1ULL));
-    options.now = kSimulatedDay;
+    if (args.playerRun) {
+        if (args.seed || common.seed) options.seed = args.seed.value_or(common.seed.value_or(1ULL));
+    } else {
+        options.seed = args.seed.value_or(common.seed.value_or(1ULL));
+        options.now = kSimulatedDay;
+    }
     options.echoLevel = LogLevel::Error;
 
     SimOptions sim;
@@ -70,6 +74,8 @@ int RunSimCommand(const SimArgs& args, const CommonOptions& common) {
             PrintText(results.back());
         }
     }
+    // The process ends here, as an app that quits: it loses focus and saves the profile.
+    game.OnApplicationFocus(false);
     const nlohmann::json summary = Simulator::Summary(results, game);
     if (args.json) {
         std::cout << summary.dump() << "\n";

@@ -18,6 +18,8 @@ struct SimArgs {
     bool tutorial = false;
     std::string revive = "accept";  // accept | free | decline
     bool videoFails = false;        // rewarded videos for paid revives do not complete
+    // A player's headless race: today's date and a fresh seed instead of a replayable run.
+    bool playerRun = false;
 };
 
 // Returns the exit code: 0 done, 2 unusable arguments.

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
+#include <vector>
 #include <string>
 
 #include "support/GameFixture.hpp"
@@ -141,6 +143,29 @@ TEST(Cli, ConfigShowTakesTablesFromTheServedBundleThenFromTheCache) {
     server->Stop();
     server.reset();
     EXPECT_NEAR(TouchRideSpeed(args), 1.25, 1e-6);
+}
+
+}  // namespace
+}  // namespace fr::test
+
+namespace fr::test {
+namespace {
+
+TEST(Cli, SimPrintsOneLinePerRaceAndASummaryTheSameForTheSameSeed) {
+    TempFolder first, second;
+    const auto a = RunFlipride("sim --races 2 --seed 7 --json --data-dir " + first.path().string());
+    const auto b = RunFlipride("sim --races 2 --seed 7 --json --data-dir " + second.path().string());
+    ASSERT_EQ(a.exitCode, 0);
+    EXPECT_EQ(a.out, b.out);
+    std::istringstream lines(a.out);
+    std::vector<nlohmann::json> objects;
+    for (std::string line; std::getline(lines, line);) objects.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(objects.size(), 3u);
+    for (const char* key : {"race", "stage", "reward_level", "place", "finished", "frames", "coins", "diamonds",
+                            "spins", "knockouts", "crashes", "revives", "rainbow"})
+        EXPECT_TRUE(objects[0].contains(key)) << key;
+    EXPECT_EQ(objects[2]["summary"], true);
+    EXPECT_EQ(RunFlipride("sim --races 0").exitCode, 2);
 }
 
 }  // namespace
