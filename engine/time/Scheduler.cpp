@@ -13,11 +13,6 @@ namespace {
 // frame late because of rounding.
 constexpr double TimeSlack = 1e-6;
 
-struct DueTimer {
-    double due;
-    uint64_t id;
-    bool operator<(const DueTimer& other) const { return due != other.due ? due < other.due : id < other.id; }
-};
 }  // namespace
 
 Scheduler::Scheduler(Clock& clock, Log* log) : clock_(clock), log_(log) {}
@@ -102,13 +97,15 @@ void Scheduler::Tick() {
 
 void Scheduler::RunTimers() {
     const int64_t frame = clock_.frameCount();
-    std::vector<DueTimer> due;
+    // The due list keeps its capacity from frame to frame: a frame with timers allocates nothing.
+    dueScratch_.clear();
     for (auto& [id, timer] : timers_) {
         if (!IsLive(timer) || timer.sinceFrame >= frame) continue;
-        if (timer.due <= Now(timer.realtime) + TimeSlack) due.push_back({timer.due, id});
+        if (timer.due <= Now(timer.realtime) + TimeSlack) dueScratch_.push_back({timer.due, id});
     }
-    std::sort(due.begin(), due.end());
-    for (const DueTimer& entry : due) RunTimer(entry.id, entry.due);
+    std::sort(dueScratch_.begin(), dueScratch_.end(),
+              [](const auto& a, const auto& b) { return a.first != b.first ? a.first < b.first : a.second < b.second; });
+    for (const auto& [due, id] : dueScratch_) RunTimer(id, due);
 }
 
 void Scheduler::RunTimer(uint64_t id, double due) {
@@ -188,10 +185,9 @@ std::size_t Scheduler::RunningRoutineCount() const {
 }
 
 void Scheduler::ResumeRoutines() {
-    std::vector<uint64_t> ids;
-    ids.reserve(routines_.size());
-    for (const auto& [id, entry] : routines_) ids.push_back(id);
-    for (uint64_t id : ids) {
+    idScratch_.clear();
+    for (const auto& [id, entry] : routines_) idScratch_.push_back(id);
+    for (uint64_t id : idScratch_) {
         auto it = routines_.find(id);
         if (it == routines_.end()) continue;
         RoutineEntry& entry = *it->second;

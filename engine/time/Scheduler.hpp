@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 #include <memory>
 #include <string_view>
 
@@ -112,6 +114,9 @@ class Scheduler {
     bool closing_ = false;
     std::map<uint64_t, Timer> timers_;
     std::map<uint64_t, std::unique_ptr<RoutineEntry>> routines_;
+    // Work lists of one Tick (due timers as (due time, id); routine ids), reused every frame.
+    std::vector<std::pair<double, uint64_t>> dueScratch_;
+    std::vector<uint64_t> idScratch_;
 };
 
 }  // namespace fr
