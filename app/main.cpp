@@ -1,3 +1,5 @@
 #include "app/cli/Cli.hpp"
 
-int main(int argc, char** argv) { return fr::RunCli(argc, argv); }
+int main(int argc, char** argv) {
+    return fr::RunCli(argc, argv);
+}

@@ -45,7 +45,10 @@ void BM_RestoreProfileWithCatalogue(benchmark::State& state) {
         benchmark::DoNotOptimize(game.data().coins);
     }
 }
-BENCHMARK(BM_RestoreProfileWithCatalogue)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RestoreProfileWithCatalogue)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_FullProfileSave(benchmark::State& state) {
     const auto dir = BenchFolder() / "save";

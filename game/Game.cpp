@@ -12,14 +12,14 @@ namespace {
 std::unique_ptr<PrefsStore> OpenStore(GameOptions& options, Log& log) {
     if (options.openStore) {
         if (auto store = options.openStore(log)) return store;
-        log.Error("prefs: the preferences store could not be opened; this run keeps its progress in memory only");
+        log.Error(
+            "prefs: the preferences store could not be opened; this run keeps its progress in memory only");
     }
     return std::make_unique<MemoryPrefsStore>(&log);
 }
 }  // namespace
 
-Game::Game(GameOptions options)
-    : options_(std::move(options)), scheduler_(clock_, &log_), tweens_(&log_) {
+Game::Game(GameOptions options) : options_(std::move(options)), scheduler_(clock_, &log_), tweens_(&log_) {
     log_.SetCapture(options_.captureLog);
     log_.SetEchoLevel(options_.echoLevel);
     if (options_.logFile) log_.OpenFile(*options_.logFile);
@@ -31,7 +31,8 @@ Game::Game(GameOptions options)
 
     // The profile first: its first-start clearing wipes every key of every feature, and it owns
     // the tables that everything else reads.
-    data_ = std::make_unique<GameData>(*prefs_, clock_, log_, events_, options_.dataDir, options_.deviceLanguage);
+    data_ =
+        std::make_unique<GameData>(*prefs_, clock_, log_, events_, options_.dataDir, options_.deviceLanguage);
     Catalogue builtIn = Catalogue::LoadBuiltIn(options_.assetsDir / "tables", log_);
     data_->InitPlayerData(std::move(builtIn), options_.acceptedBundle ? &*options_.acceptedBundle : nullptr);
     options_.acceptedBundle.reset();  // the profile took its tables; the bundle itself is released
@@ -62,7 +63,8 @@ Game::Game(GameOptions options)
 void Game::BuildServices() {
     fx_ = options_.fx ? std::move(options_.fx) : std::make_unique<RecordingFxHost>();
     audio_ = options_.audio ? std::move(options_.audio) : std::make_unique<RecordingAudioHost>();
-    vibration_ = options_.vibration ? std::move(options_.vibration) : std::make_unique<RecordingVibrationHost>();
+    vibration_ =
+        options_.vibration ? std::move(options_.vibration) : std::make_unique<RecordingVibrationHost>();
     pointer_ = options_.pointer ? std::move(options_.pointer) : std::make_unique<ManualPointer>();
     resources_ = std::make_unique<Resources>(options_.assetsDir, log_);
     localization_ = std::make_unique<Localization>(log_);
@@ -78,10 +80,14 @@ AnalyticsProperties ToProperties(const nlohmann::json& json) {
     AnalyticsProperties properties;
     if (!json.is_object()) return properties;
     for (const auto& [key, value] : json.items()) {
-        if (value.is_boolean()) properties.emplace(key, value.get<bool>());
-        else if (value.is_number_integer()) properties.emplace(key, value.get<int>());
-        else if (value.is_string()) properties.emplace(key, value.get<std::string>());
-        else properties.emplace(key, value.dump());
+        if (value.is_boolean())
+            properties.emplace(key, value.get<bool>());
+        else if (value.is_number_integer())
+            properties.emplace(key, value.get<int>());
+        else if (value.is_string())
+            properties.emplace(key, value.get<std::string>());
+        else
+            properties.emplace(key, value.dump());
     }
     return properties;
 }
@@ -96,9 +102,12 @@ void Game::AttachRace(std::unique_ptr<RaceScene> race) {
     };
     hooks.userSet = [this](const nlohmann::json& properties) {
         for (const auto& [key, value] : properties.items()) {
-            if (value.is_number_integer()) analytics_->LogUserInfo(key, value.get<int>());
-            else if (value.is_boolean()) analytics_->LogUserInfo(key, value.get<bool>());
-            else if (value.is_string()) analytics_->LogUserInfo(key, value.get<std::string>());
+            if (value.is_number_integer())
+                analytics_->LogUserInfo(key, value.get<int>());
+            else if (value.is_boolean())
+                analytics_->LogUserInfo(key, value.get<bool>());
+            else if (value.is_string())
+                analytics_->LogUserInfo(key, value.get<std::string>());
         }
     };
     hooks.banner = [this](bool show) { show ? sdk_->showBanner() : sdk_->hideBanner(); };

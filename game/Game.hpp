@@ -16,20 +16,20 @@
 #include "engine/input/PointerSource.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/pool/PoolManager.hpp"
-#include "engine/resources/Resources.hpp"
-#include "engine/scene/Node.hpp"
-#include "engine/tween/TweenManager.hpp"
 #include "engine/prefs/PrefsStore.hpp"
 #include "engine/random/Random.hpp"
+#include "engine/resources/Resources.hpp"
+#include "engine/scene/Node.hpp"
 #include "engine/time/Clock.hpp"
 #include "engine/time/Scheduler.hpp"
+#include "engine/tween/TweenManager.hpp"
 #include "game/data/EventManager.hpp"
 #include "game/data/GameData.hpp"
 #include "game/data/TableBundle.hpp"
 #include "game/debug/DebugSettings.hpp"
 #include "game/riders/GameConfig.hpp"
-#include "game/services/AnalyticsSink.hpp"
 #include "game/services/AdHost.hpp"
+#include "game/services/AnalyticsSink.hpp"
 #include "game/services/FEventSDK.hpp"
 #include "game/services/SDKTool.hpp"
 #include "game/services/Settings.hpp"
@@ -67,7 +67,7 @@ struct GameOptions {
 class RaceScene;
 
 class Game {
-public:
+  public:
     explicit Game(GameOptions options);
     ~Game();
     Game(const Game&) = delete;
@@ -111,7 +111,7 @@ public:
     SDKTool& sdk() { return *sdk_; }
     const GameOptions& options() const { return options_; }
 
-private:
+  private:
     void BuildServices();
 
     GameOptions options_;

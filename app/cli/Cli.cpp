@@ -5,8 +5,8 @@
 #include <iostream>
 
 #include "app/cli/Commands.hpp"
-#include "app/cli/SimCommand.hpp"
 #include "app/cli/CommonOptions.hpp"
+#include "app/cli/SimCommand.hpp"
 #include "game/services/Settings.hpp"
 
 namespace fr {
@@ -49,7 +49,8 @@ int RunCli(int argc, char** argv) {
     std::string buildDir, buildOut;
     build->add_option("dir", buildDir, "Tables folder")->required();
     build->add_option("-o,--output", buildOut, "Bundle file to write")->required();
-    auto* serve = bundle->add_subcommand("serve", "Serve a bundle for the game at /new/{channel}/tablebundle");
+    auto* serve =
+        bundle->add_subcommand("serve", "Serve a bundle for the game at /new/{channel}/tablebundle");
     BundleServeArgs serveArgs;
     serve->add_option("source", serveArgs.source, "Tables folder or bundle file")->required();
     serve->add_option("--port", serveArgs.port, "Port (default 8080)");
@@ -62,7 +63,8 @@ int RunCli(int argc, char** argv) {
     sim->add_option("--races", simArgs.races, "Races to play")->check(CLI::Range(1, 100000));
     sim->add_option("--seed", simArgs.seed, "Seed: the same seed plays the same races");
     sim->add_option("--stage", simArgs.stage, "Stage to start from")->check(CLI::Range(1, 100000));
-    sim->add_option("--skill", simArgs.skill, "Bot skill, 0 (clumsy) to 1 (sharp)")->check(CLI::Range(0.0, 1.0));
+    sim->add_option("--skill", simArgs.skill, "Bot skill, 0 (clumsy) to 1 (sharp)")
+        ->check(CLI::Range(0.0, 1.0));
     sim->add_flag("--json", simArgs.json, "One JSON object per race, then a summary object");
     sim->add_flag("--tutorial", simArgs.tutorial, "Start from a new profile: the first race is the tutorial");
     sim->add_option("--revive", simArgs.revive, "Answer to a revive offer")

@@ -20,7 +20,9 @@ namespace fr {
 namespace {
 
 std::atomic<bool> gStopServing{false};  // set from the signal handler only
-void OnStopSignal(int) { gStopServing = true; }
+void OnStopSignal(int) {
+    gStopServing = true;
+}
 
 // Builds the desktop Game, which restores (or creates) the profile and saves it at once.
 std::unique_ptr<Game> RestoreGame(const CommonOptions& common) {
@@ -32,8 +34,8 @@ std::unique_ptr<Game> RestoreGame(const CommonOptions& common) {
 int Play(const CommonOptions& common) {
     // No window yet: the bot rides one race headless on the player's profile (a new player's first
     // race is the tutorial), then the profile is shown.
-    std::cout << "Flipride — a headless race on the profile in " << DesktopGameOptions(common).dataDir.string()
-              << "\n";
+    std::cout << "Flipride — a headless race on the profile in "
+              << DesktopGameOptions(common).dataDir.string() << "\n";
     SimArgs race;
     race.races = 1;
     race.skill = 0.8f;
@@ -48,8 +50,8 @@ int Play(const CommonOptions& common) {
               << "  diamonds:  " << d.Diamond << "\n"
               << "  stage:     " << d.CurrentStageLevel << " (races passed " << d.CurrentMapWinCount << ")\n"
               << "  equipped:  bike " << d.CurrentUseBikeId << ", rider " << d.CurrentUseRiderId << ", mark "
-              << d.CurrentUseMarkId << ", turbo " << d.CurrentUseTurboId << ", action " << d.CurrentUseActionId
-              << "\n"
+              << d.CurrentUseMarkId << ", turbo " << d.CurrentUseTurboId << ", action "
+              << d.CurrentUseActionId << "\n"
               << "  owned:     " << d.HaveSkinList.size() << " items\n"
               << "  tutorial:  " << (d.isNoviceGuide == 1 ? "not finished" : "done") << "\n"
               << "  races:     " << d.GameCompletedTimes << " finished\n";

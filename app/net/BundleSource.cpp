@@ -41,7 +41,8 @@ BundleBytes BundleSource::BuildFromDirectory(const std::filesystem::path& dir) {
     TableBundle bundle = TableBundle::Build(dir, &problems);
     // A broken table fails the whole bundle: a game given half a catalogue is worse off than one
     // that falls back to its cached copy.
-    if (!problems.empty()) return Failure("table folder " + dir.string() + ": " + problems.front().ToString());
+    if (!problems.empty())
+        return Failure("table folder " + dir.string() + ": " + problems.front().ToString());
     if (bundle.Names().empty()) return Failure("no table files in " + dir.string());
     return BundleBytes{true, bundle.ToText(), {}};
 }

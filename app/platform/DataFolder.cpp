@@ -7,7 +7,8 @@ namespace fr {
 
 std::filesystem::path ResolveDataFolder(const std::optional<std::string>& dataDirFlag) {
     if (dataDirFlag && !dataDirFlag->empty()) return std::filesystem::path(*dataDirFlag);
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "flipride";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "flipride";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "flipride";
     return std::filesystem::current_path() / "flipride-data";

@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 #include <system_error>
+#include <thread>
 
 #include "app/persistence/SqlitePrefsStore.hpp"
+#include "app/platform/DataFolder.hpp"
 #include "app/services/DesktopAdHost.hpp"
 #include "app/services/JsonlAnalyticsSink.hpp"
-#include "app/platform/DataFolder.hpp"
 
 namespace fr {
 
@@ -60,7 +60,8 @@ GameOptions DesktopGameOptions(const CommonOptions& common) {
         return std::make_unique<JsonlAnalyticsSink>(dataDir, clock, log);
     };
     options.deviceInfo = DesktopDeviceInfo();
-    options.openAdHost = [](const Settings& settings, const Clock& clock, Log& log) -> std::unique_ptr<AdHost> {
+    options.openAdHost = [](const Settings& settings, const Clock& clock,
+                            Log& log) -> std::unique_ptr<AdHost> {
         return std::make_unique<DesktopAdHost>(settings, clock, log);
     };
     return options;

@@ -8,7 +8,7 @@
 namespace fr {
 
 class AudioHost {
-public:
+  public:
     virtual ~AudioHost() = default;
     // One-shot sounds: "jet", "perfect", "speedpad", "explosion", "punch", "box", "cheer", "pickup".
     virtual void PlayOneShot(std::string_view sound) = 0;
@@ -20,7 +20,7 @@ public:
 };
 
 class RecordingAudioHost : public AudioHost {
-public:
+  public:
     void PlayOneShot(std::string_view sound) override {
         if (sounds_.size() < 4096) sounds_.emplace_back(sound);
     }
@@ -35,7 +35,7 @@ public:
     bool soundEnabled() const { return soundEnabled_; }
     bool musicEnabled() const { return musicEnabled_; }
 
-private:
+  private:
     std::vector<std::string> sounds_;
     float pitch_ = 1;
     bool engineRunning_ = false;

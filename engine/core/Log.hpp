@@ -12,7 +12,7 @@ namespace fr {
 enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
 class Log {
-public:
+  public:
     Log() = default;
     Log(const Log&) = delete;
     Log& operator=(const Log&) = delete;
@@ -33,7 +33,7 @@ public:
     bool Contains(std::string_view fragment) const;
     void ClearCaptured() { captured_.clear(); }
 
-private:
+  private:
     LogLevel echoLevel_ = LogLevel::Warning;
     bool capture_ = false;
     std::vector<std::string> captured_;

@@ -5,7 +5,7 @@
 namespace fr {
 
 class VibrationHost {
-public:
+  public:
     virtual ~VibrationHost() = default;
     virtual void Vibrate(int milliseconds) = 0;
     virtual void Haptic() = 0;  // the short haptic tap of phones without a plain vibrator
@@ -14,7 +14,7 @@ public:
 };
 
 class RecordingVibrationHost : public VibrationHost {
-public:
+  public:
     void Vibrate(int milliseconds) override {
         if (pulses_.size() < 4096) pulses_.push_back(milliseconds);
     }
@@ -27,7 +27,7 @@ public:
     int haptics() const { return haptics_; }
     int cancels() const { return cancels_; }
 
-private:
+  private:
     std::vector<int> pulses_;
     int haptics_ = 0;
     int cancels_ = 0;

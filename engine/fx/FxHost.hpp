@@ -11,7 +11,7 @@ namespace fr {
 class Node;
 
 class FxHost {
-public:
+  public:
     virtual ~FxHost() = default;
     // Starts (or restarts) a particle effect that lives on `effect`.
     virtual void PlayParticles(Node* effect) = 0;
@@ -24,7 +24,7 @@ public:
 
 // Records every request; the headless default.
 class RecordingFxHost : public FxHost {
-public:
+  public:
     struct Request {
         std::string what;  // "particles", "stop", "trail-on", "trail-off", "animator"
         const Node* node;
@@ -32,8 +32,12 @@ public:
     };
     void PlayParticles(Node* effect) override { Add("particles", effect, {}); }
     void StopParticles(Node* effect) override { Add("stop", effect, {}); }
-    void SetTrailEmitting(Node* trail, bool emitting) override { Add(emitting ? "trail-on" : "trail-off", trail, {}); }
-    void PlayAnimatorState(Node* rig, std::string_view state) override { Add("animator", rig, std::string(state)); }
+    void SetTrailEmitting(Node* trail, bool emitting) override {
+        Add(emitting ? "trail-on" : "trail-off", trail, {});
+    }
+    void PlayAnimatorState(Node* rig, std::string_view state) override {
+        Add("animator", rig, std::string(state));
+    }
 
     const std::vector<Request>& requests() const { return requests_; }
     bool Played(std::string_view state) const {
@@ -45,7 +49,7 @@ public:
     // Keeps the record bounded in long headless runs.
     void SetLimit(size_t limit) { limit_ = limit; }
 
-private:
+  private:
     void Add(const char* what, const Node* node, std::string state) {
         if (requests_.size() >= limit_) return;
         requests_.push_back({what, node, std::move(state)});

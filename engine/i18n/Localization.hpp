@@ -4,13 +4,13 @@
 // A term with no text shows as the term itself (logged once), so a missing translation never
 // blanks a label.
 #include <charconv>
-#include <type_traits>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>

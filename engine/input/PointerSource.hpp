@@ -7,13 +7,13 @@ namespace fr {
 
 struct PointerState {
     bool held = false;
-    Vec2 position;           // screen pixels, origin bottom-left
+    Vec2 position;  // screen pixels, origin bottom-left
     bool pressedThisFrame = false;
     bool releasedThisFrame = false;
 };
 
 class PointerSource {
-public:
+  public:
     virtual ~PointerSource() = default;
     // Called once per frame, first thing, to take this frame's snapshot.
     virtual PointerState Sample() = 0;
@@ -23,9 +23,12 @@ public:
 
 // A pointer set by hand: the window writes into it, tests drive it.
 class ManualPointer : public PointerSource {
-public:
+  public:
     explicit ManualPointer(Vec2 screenSize = Vec2{1080, 1920}) : screen_(screenSize) {}
-    void Press(Vec2 at) { next_.held = true; next_.position = at; }
+    void Press(Vec2 at) {
+        next_.held = true;
+        next_.position = at;
+    }
     void Move(Vec2 to) { next_.position = to; }
     void Release() { next_.held = false; }
     void SetScreenSize(Vec2 size) { screen_ = size; }
@@ -39,7 +42,7 @@ public:
     }
     Vec2 ScreenSize() const override { return screen_; }
 
-private:
+  private:
     PointerState next_, last_;
     Vec2 screen_;
 };

@@ -6,8 +6,8 @@ namespace fr {
 
 void PrefsStore::WrongForm(std::string_view key, const char* wanted) const {
     if (log_)
-        log_->Warning("prefs: key \"" + std::string(key) + "\" holds a value of another form; expected " + wanted +
-                      ", reading it as missing");
+        log_->Warning("prefs: key \"" + std::string(key) + "\" holds a value of another form; expected " +
+                      wanted + ", reading it as missing");
 }
 
 std::optional<int> PrefsStore::TryGetInt(std::string_view key) const {
@@ -79,6 +79,8 @@ bool PrefsStore::Commit() {
     return true;
 }
 
-bool PrefsStore::Persist(bool, const std::map<std::string, std::optional<PrefValue>, std::less<>>&) { return true; }
+bool PrefsStore::Persist(bool, const std::map<std::string, std::optional<PrefValue>, std::less<>>&) {
+    return true;
+}
 
 }  // namespace fr

@@ -18,7 +18,7 @@ class Log;
 using PrefValue = std::variant<int, float, std::string>;
 
 class PrefsStore {
-public:
+  public:
     explicit PrefsStore(Log* log = nullptr) : log_(log) {}
     virtual ~PrefsStore() = default;
     PrefsStore(const PrefsStore&) = delete;
@@ -30,7 +30,9 @@ public:
     std::optional<std::string> TryGetString(std::string_view key) const;
 
     int GetInt(std::string_view key, int fallback = 0) const { return TryGetInt(key).value_or(fallback); }
-    float GetFloat(std::string_view key, float fallback = 0) const { return TryGetFloat(key).value_or(fallback); }
+    float GetFloat(std::string_view key, float fallback = 0) const {
+        return TryGetFloat(key).value_or(fallback);
+    }
     std::string GetString(std::string_view key, std::string fallback = {}) const {
         return TryGetString(key).value_or(std::move(fallback));
     }
@@ -56,15 +58,16 @@ public:
 
     void SetLog(Log* log) { log_ = log; }
 
-protected:
+  protected:
     // The backing store writes `changed` (key -> new value, or nothing for a deleted key), after
     // wiping everything first when `clearedAll`; all in one step. Memory-only stores do nothing.
-    virtual bool Persist(bool clearedAll, const std::map<std::string, std::optional<PrefValue>, std::less<>>& changed);
+    virtual bool Persist(bool clearedAll,
+                         const std::map<std::string, std::optional<PrefValue>, std::less<>>& changed);
     // Fills the cache from the backing store (called by implementations when they open).
     void Load(std::string key, PrefValue value) { values_[std::move(key)] = std::move(value); }
     Log* log() const { return log_; }
 
-private:
+  private:
     void Set(std::string_view key, PrefValue value);
     void WrongForm(std::string_view key, const char* wanted) const;
 
@@ -76,7 +79,7 @@ private:
 
 // The store for tests and headless runs: the cache is all there is.
 class MemoryPrefsStore : public PrefsStore {
-public:
+  public:
     using PrefsStore::PrefsStore;
     // A store that already holds `values`, as if restored from disk.
     MemoryPrefsStore(Log* log, const Values& values) : PrefsStore(log) {

@@ -9,8 +9,8 @@
 namespace fr {
 
 class Random {
-public:
-    Random();                           // seeded from the operating system
+  public:
+    Random();  // seeded from the operating system
     explicit Random(uint64_t seed) { Seed(seed); }
 
     void Seed(uint64_t seed);
@@ -24,7 +24,7 @@ public:
     float Value();
     uint64_t NextU64() { return engine_(); }
 
-private:
+  private:
     uint64_t seed_ = 0;
     std::mt19937_64 engine_;
 };

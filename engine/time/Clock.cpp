@@ -31,7 +31,8 @@ int SystemUtcOffsetSeconds() {
 
 DateTime Clock::Now() const {
     if (pinned_) return pinned_->local.AddSeconds(unscaledTime_ - pinned_->atRealtime);
-    return DateTime(SystemUtcTicks() + static_cast<int64_t>(SystemUtcOffsetSeconds()) * DateTime::TicksPerSecond);
+    return DateTime(SystemUtcTicks() +
+                    static_cast<int64_t>(SystemUtcOffsetSeconds()) * DateTime::TicksPerSecond);
 }
 
 DateTime Clock::UtcNow() const {

@@ -9,16 +9,16 @@
 namespace fr {
 
 class Clock {
-public:
+  public:
     static constexpr float FixedStep = 1.0f / 60.0f;
 
     // Starts a frame that lasted `realSeconds` of real time.
     void BeginFrame(float realSeconds = FixedStep);
 
-    double time() const { return time_; }                      // scaled seconds since start
-    double unscaledTime() const { return unscaledTime_; }      // real seconds since start
+    double time() const { return time_; }                  // scaled seconds since start
+    double unscaledTime() const { return unscaledTime_; }  // real seconds since start
     double realtimeSinceStartup() const { return unscaledTime_; }
-    float deltaTime() const { return deltaTime_; }             // scaled step of this frame
+    float deltaTime() const { return deltaTime_; }  // scaled step of this frame
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
@@ -37,7 +37,7 @@ public:
     void UseSystemTime() { pinned_.reset(); }
     bool IsPinned() const { return pinned_.has_value(); }
 
-private:
+  private:
     struct Pinned {
         DateTime local;
         double atRealtime;

@@ -38,12 +38,19 @@ Civil CivilFromDays(int64_t daysSince0001) {
 
 DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute, int second) {
     const int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-    return DateTime(days * TicksPerDay + (static_cast<int64_t>(hour) * 3600 + minute * 60 + second) * TicksPerSecond);
+    return DateTime(days * TicksPerDay +
+                    (static_cast<int64_t>(hour) * 3600 + minute * 60 + second) * TicksPerSecond);
 }
 
-int DateTime::Year() const { return CivilFromDays(ticks_ / TicksPerDay).year; }
-int DateTime::Month() const { return CivilFromDays(ticks_ / TicksPerDay).month; }
-int DateTime::Day() const { return CivilFromDays(ticks_ / TicksPerDay).day; }
+int DateTime::Year() const {
+    return CivilFromDays(ticks_ / TicksPerDay).year;
+}
+int DateTime::Month() const {
+    return CivilFromDays(ticks_ / TicksPerDay).month;
+}
+int DateTime::Day() const {
+    return CivilFromDays(ticks_ / TicksPerDay).day;
+}
 
 std::string DateTime::ToString() const {
     const Civil c = CivilFromDays(ticks_ / TicksPerDay);

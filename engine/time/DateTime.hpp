@@ -7,7 +7,7 @@
 namespace fr {
 
 class DateTime {
-public:
+  public:
     static constexpr int64_t TicksPerSecond = 10'000'000;
     static constexpr int64_t TicksPerDay = 86'400 * TicksPerSecond;
     // Ticks of 1970-01-01 00:00.
@@ -28,7 +28,9 @@ public:
     int Month() const;
     int Day() const;
     int Hour() const { return static_cast<int>((ticks_ % TicksPerDay) / (3600 * TicksPerSecond)); }
-    int Minute() const { return static_cast<int>((ticks_ % (3600 * TicksPerSecond)) / (60 * TicksPerSecond)); }
+    int Minute() const {
+        return static_cast<int>((ticks_ % (3600 * TicksPerSecond)) / (60 * TicksPerSecond));
+    }
     int Second() const { return static_cast<int>((ticks_ % (60 * TicksPerSecond)) / TicksPerSecond); }
     // 0 = Sunday … 6 = Saturday.
     int DayOfWeek() const { return static_cast<int>((ticks_ / TicksPerDay + 1) % 7); }
@@ -50,7 +52,7 @@ public:
 
     friend constexpr auto operator<=>(DateTime a, DateTime b) = default;
 
-private:
+  private:
     int64_t ticks_ = 0;
 };
 

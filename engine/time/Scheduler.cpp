@@ -103,8 +103,9 @@ void Scheduler::RunTimers() {
         if (!IsLive(timer) || timer.sinceFrame >= frame) continue;
         if (timer.due <= Now(timer.realtime) + TimeSlack) dueScratch_.push_back({timer.due, id});
     }
-    std::sort(dueScratch_.begin(), dueScratch_.end(),
-              [](const auto& a, const auto& b) { return a.first != b.first ? a.first < b.first : a.second < b.second; });
+    std::sort(dueScratch_.begin(), dueScratch_.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second < b.second;
+    });
     for (const auto& [due, id] : dueScratch_) RunTimer(id, due);
 }
 

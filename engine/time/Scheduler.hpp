@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <utility>
-#include <vector>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.hpp"
 #include "engine/time/Clock.hpp"

@@ -48,7 +48,8 @@ class Event final : public EventBase {
     ListenerId Add(Listener listener, const void* owner = nullptr) {
         if (!listener) return {};
         ListenerId id{this, nextSerial_++};
-        entries_.push_back({id.serial, owner, std::make_shared<const Listener>(std::move(listener)), raises_});
+        entries_.push_back(
+            {id.serial, owner, std::make_shared<const Listener>(std::move(listener)), raises_});
         return id;
     }
 

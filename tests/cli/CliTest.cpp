@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "support/GameFixture.hpp"
 
@@ -66,8 +66,8 @@ TEST(Cli, ConfigShowPrintsEveryMemberIncludingDerivedValues) {
 }
 
 TEST(Cli, UnknownCommandsAndFlagsPrintTheUsageAndExitWith2) {
-    for (const char* args : {"frobnicate", "profile show --no-such-flag", "tables", "config show --channel ../x",
-                             "config show --content-server ftp://host"}) {
+    for (const char* args : {"frobnicate", "profile show --no-such-flag", "tables",
+                             "config show --channel ../x", "config show --content-server ftp://host"}) {
         const CommandResult run = RunFlipride(args);
         EXPECT_EQ(run.exitCode, 2) << args;
     }
@@ -94,7 +94,8 @@ TEST(Cli, TablesCheckPassesOnTheShippedTablesAndNamesABrokenReference) {
 TEST(Cli, BundleBuildPacksTheTablesIntoOneDocument) {
     TempFolder out;
     const auto file = out.path() / "tablebundle";
-    const CommandResult run = RunFlipride("bundle build " + (SourceAssets() / "tables").string() + " -o " + file.string());
+    const CommandResult run =
+        RunFlipride("bundle build " + (SourceAssets() / "tables").string() + " -o " + file.string());
     ASSERT_EQ(run.exitCode, 0) << run.out;
     const auto bundle = nlohmann::json::parse(std::ifstream(file));
     EXPECT_TRUE(bundle.contains("basics"));
@@ -130,8 +131,9 @@ TEST(Cli, ConfigShowTakesTablesFromTheServedBundleThenFromTheCache) {
     auto server = std::make_unique<BundleServer>(
         BundleServerOptions{.source = tables.path(), .host = "127.0.0.1", .port = 0, .channel = "test"}, log);
     ASSERT_TRUE(server->Start());
-    const std::string args = "--data-dir " + data.path().string() + " --content-server http://127.0.0.1:" +
-                             std::to_string(server->port()) + " --channel test";
+    const std::string args = "--data-dir " + data.path().string() +
+                             " --content-server http://127.0.0.1:" + std::to_string(server->port()) +
+                             " --channel test";
     EXPECT_NEAR(TouchRideSpeed(args), 1.25, 1e-6);
 
     // The server offers a bundle for a newer app: refused, the cached one stays.
@@ -161,8 +163,8 @@ TEST(Cli, SimPrintsOneLinePerRaceAndASummaryTheSameForTheSameSeed) {
     std::vector<nlohmann::json> objects;
     for (std::string line; std::getline(lines, line);) objects.push_back(nlohmann::json::parse(line));
     ASSERT_EQ(objects.size(), 3u);
-    for (const char* key : {"race", "stage", "reward_level", "place", "finished", "frames", "coins", "diamonds",
-                            "spins", "knockouts", "crashes", "revives", "rainbow"})
+    for (const char* key : {"race", "stage", "reward_level", "place", "finished", "frames", "coins",
+                            "diamonds", "spins", "knockouts", "crashes", "revives", "rainbow"})
         EXPECT_TRUE(objects[0].contains(key)) << key;
     EXPECT_EQ(objects[2]["summary"], true);
     EXPECT_EQ(RunFlipride("sim --races 0").exitCode, 2);

@@ -6,7 +6,9 @@
 
 namespace fr::test {
 
-std::filesystem::path SourceAssets() { return std::filesystem::path(FLIPRIDE_SOURCE_ASSETS); }
+std::filesystem::path SourceAssets() {
+    return std::filesystem::path(FLIPRIDE_SOURCE_ASSETS);
+}
 
 TempFolder::TempFolder() {
     static std::atomic<int> counter{0};
@@ -54,7 +56,9 @@ void GameFixture::Step(int frames) {
     for (int i = 0; i < frames; ++i) game_->Tick();
 }
 
-void GameFixture::StepSeconds(float seconds) { Step(static_cast<int>(seconds * 60.0f + 0.5f)); }
+void GameFixture::StepSeconds(float seconds) {
+    Step(static_cast<int>(seconds * 60.0f + 0.5f));
+}
 
 void GameFixture::RecordEvents() {
     EventManager& hub = game_->events();

@@ -17,17 +17,17 @@ namespace fr::test {
 std::filesystem::path SourceAssets();
 // A fresh empty folder under the system temp folder, removed when the object dies.
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 class GameFixture : public ::testing::Test {
-protected:
+  protected:
     // Settings of the next Game built by StartGame / Restart.
     DateTime now = DateTime::FromCivil(2026, 12, 23, 12, 0, 0);
     uint64_t seed = 1234;
@@ -48,7 +48,7 @@ protected:
     // Every hub event raised since the game started, by name, in order.
     const std::vector<std::string>& RaisedEvents() const { return raised_; }
 
-private:
+  private:
     void RecordEvents();
 
     std::unique_ptr<Game> game_;
