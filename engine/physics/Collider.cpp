@@ -1,5 +1,6 @@
 #include "engine/physics/Collider.hpp"
 
+#include "engine/math/Matrix4x4.hpp"
 #include "engine/scene/Node.hpp"
 
 namespace fr {
@@ -23,9 +24,10 @@ bool Collider::IsActive() const {
 }
 
 const ConvexShape& Collider::WorldShape() const {
-    const Matrix4x4& m = node_->LocalToWorld();
-    if (!shapeValid_ || !(m == shapeMatrix_)) {
-        shapeMatrix_ = m;
+    const uint64_t version = node_->worldVersion();
+    if (!shapeValid_ || version != shapeVersion_) {
+        const Matrix4x4& m = node_->LocalToWorld();
+        shapeVersion_ = version;
         shapeCache_ = ConvexShape::Make(shape_, center_, size_, [&m](Vec3 p) { return m.MultiplyPoint(p); });
         shapeValid_ = true;
     }

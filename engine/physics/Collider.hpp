@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/math/Matrix4x4.hpp"
 #include "engine/physics/ContactHandlers.hpp"
 #include "engine/physics/ConvexShape.hpp"
 
@@ -88,7 +87,7 @@ class Collider {
     Vec3 previousPosition_;
     bool hasPrevious_ = false;
 
-    mutable Matrix4x4 shapeMatrix_;
+    mutable uint64_t shapeVersion_ = 0;  // the node's world version the cached shape was built at
     mutable ConvexShape shapeCache_;
     mutable bool shapeValid_ = false;
 };

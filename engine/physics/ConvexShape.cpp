@@ -66,8 +66,12 @@ void ConvexShape::Finish(const Vec3 (&axes)[3], Vec3 aboveSlope) {
         AddFace(ny, 7, ay);
         AddFace(nz, 0, -az);
         AddFace(nz, 7, az);
+        faceAxes_ = {planes_[0].normal, planes_[2].normal, planes_[4].normal};
+        faceAxisCount_ = 3;
+        fillsBounds_ = CornersOfBounds();
         return;
     }
+    fillsBounds_ = false;
     AddFace(nx, 0, -ax);  // left
     AddFace(nx, 5, ax);   // right
     AddFace(ny, 0, -ay);  // bottom
@@ -76,6 +80,9 @@ void ConvexShape::Finish(const Vec3 (&axes)[3], Vec3 aboveSlope) {
     AddFace(Vec3::Cross(ax, slopeEdge), 0, aboveSlope - vertices_[0]);
     edges_[3] = slopeEdge;
     edgeCount_ = 4;
+    // Left and right share a direction; bottom, back and slope are one face each.
+    faceAxes_ = {planes_[0].normal, planes_[2].normal, planes_[3].normal, planes_[4].normal};
+    faceAxisCount_ = 4;
     if (slopeEdge.SqrLength() < kTinyLength) degenerate_ = true;
 }
 
@@ -107,7 +114,29 @@ std::optional<ShapeRayHit> ConvexShape::Raycast(Vec3 origin, Vec3 dir, float max
     return ShapeRayHit{enter, planes_[enterPlane].normal};
 }
 
+bool ConvexShape::CornersOfBounds() const {
+    unsigned seen = 0;
+    for (int i = 0; i < vertexCount_; ++i) {
+        const Vec3 v = vertices_[i];
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return false;
+        const bool hx = v.x == bounds_.max.x, hy = v.y == bounds_.max.y, hz = v.z == bounds_.max.z;
+        if ((!hx && v.x != bounds_.min.x) || (!hy && v.y != bounds_.min.y) || (!hz && v.z != bounds_.min.z))
+            return false;
+        seen |= 1u << ((hx ? 1 : 0) | (hy ? 2 : 0) | (hz ? 4 : 0));
+    }
+    return seen == 0xffu;  // all eight corners, so no side is flat
+}
+
 void ConvexShape::Project(Vec3 axis, float& lo, float& hi) const {
+    if (fillsBounds_) {
+        // Rounding keeps each product and sum in order, so the dot product of the corner that is
+        // lowest (highest) along every coordinate is exactly the lowest (highest) of all eight.
+        const Vec3& a = bounds_.min;
+        const Vec3& b = bounds_.max;
+        lo = Vec3::Dot(axis, {axis.x >= 0 ? a.x : b.x, axis.y >= 0 ? a.y : b.y, axis.z >= 0 ? a.z : b.z});
+        hi = Vec3::Dot(axis, {axis.x >= 0 ? b.x : a.x, axis.y >= 0 ? b.y : a.y, axis.z >= 0 ? b.z : a.z});
+        return;
+    }
     lo = hi = Vec3::Dot(axis, vertices_[0]);
     for (int i = 1; i < vertexCount_; ++i) {
         const float v = Vec3::Dot(axis, vertices_[i]);
@@ -116,29 +145,49 @@ void ConvexShape::Project(Vec3 axis, float& lo, float& hi) const {
     }
 }
 
+template <typename Test>
+bool ConvexShape::AnyAxis(const ConvexShape& other, Test&& test) const {
+    for (int i = 0; i < faceAxisCount_; ++i) {
+        if (test(faceAxes_[i])) return true;
+    }
+    for (int i = 0; i < other.faceAxisCount_; ++i) {
+        if (test(other.faceAxes_[i])) return true;
+    }
+    for (int i = 0; i < edgeCount_; ++i) {
+        for (int j = 0; j < other.edgeCount_; ++j) {
+            if (test(Vec3::Cross(edges_[i], other.edges_[j]).Normalized())) return true;
+        }
+    }
+    return false;
+}
+
 bool ConvexShape::Overlaps(const ConvexShape& other, Vec3 offset) const {
+    return OverlapsAny(other, &offset, 1);
+}
+
+bool ConvexShape::OverlapsAny(const ConvexShape& other, const Vec3* offsets, int count) const {
     if (degenerate_ || other.degenerate_) return false;
-    if (!bounds_.Translated(offset).Overlaps(other.bounds_)) return false;
-    auto separates = [&](Vec3 axis) {
+    // Samples still in the running: their moved bounds meet, and no axis has separated them yet.
+    std::array<Vec3, kMaxOffsets> alive{};
+    int aliveCount = 0;
+    for (int s = 0; s < std::min(count, kMaxOffsets); ++s) {
+        if (bounds_.Translated(offsets[s]).Overlaps(other.bounds_)) alive[aliveCount++] = offsets[s];
+    }
+    if (aliveCount == 0) return false;
+    const bool separated = AnyAxis(other, [&](Vec3 axis) {
         if (axis.SqrLength() < kTinyLength) return false;
         float aLo, aHi, bLo, bHi;
         Project(axis, aLo, aHi);
         other.Project(axis, bLo, bHi);
-        const float shift = Vec3::Dot(axis, offset);
-        return aHi + shift <= bLo || bHi <= aLo + shift;
-    };
-    for (int i = 0; i < planeCount_; ++i) {
-        if (separates(planes_[i].normal)) return false;
-    }
-    for (int i = 0; i < other.planeCount_; ++i) {
-        if (separates(other.planes_[i].normal)) return false;
-    }
-    for (int i = 0; i < edgeCount_; ++i) {
-        for (int j = 0; j < other.edgeCount_; ++j) {
-            if (separates(Vec3::Cross(edges_[i], other.edges_[j]).Normalized())) return false;
+        int kept = 0;
+        for (int s = 0; s < aliveCount; ++s) {
+            const float shift = Vec3::Dot(axis, alive[s]);
+            if (!(aHi + shift <= bLo || bHi <= aLo + shift)) alive[kept++] = alive[s];
         }
-    }
-    return true;
+        aliveCount = kept;
+        return aliveCount == 0;
+    });
+    return !separated;
 }
 
 }  // namespace fr

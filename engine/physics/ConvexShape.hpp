@@ -54,6 +54,10 @@ class ConvexShape {
     // True when the two solids share volume; `offset` moves this solid before the test (used to
     // sample a fast rider's path between two steps). Touching does not count.
     bool Overlaps(const ConvexShape& other, Vec3 offset = Vec3::zero) const;
+    // Overlaps(other, offsets[s]) for any s < count (at most kMaxOffsets): the samples along a
+    // rider's path in one go, projecting each solid once per axis instead of once per sample.
+    static constexpr int kMaxOffsets = 16;
+    bool OverlapsAny(const ConvexShape& other, const Vec3* offsets, int count) const;
 
   private:
     struct Plane {
@@ -66,12 +70,23 @@ class ConvexShape {
     // Adds the face plane through vertex `onFace` with normal ±rawNormal, pointing along `outward`.
     void AddFace(Vec3 rawNormal, int onFace, Vec3 outward);
     void Project(Vec3 axis, float& lo, float& hi) const;
+    bool CornersOfBounds() const;
+    // Calls test(axis) for every separating-axis candidate until one returns true; true if so.
+    template <typename Test>
+    bool AnyAxis(const ConvexShape& other, Test&& test) const;
 
     ShapeKind kind_ = ShapeKind::Box;
     std::array<Vec3, 8> vertices_{};
     int vertexCount_ = 0;
     std::array<Plane, 6> planes_{};
     int planeCount_ = 0;
+    // The face normals up to sign (a box's opposite faces share one): testing an axis and its
+    // negation separates the same shapes, so the overlap test needs each direction once.
+    std::array<Vec3, 4> faceAxes_{};
+    int faceAxisCount_ = 0;
+    // The vertices are exactly the corners of the bounds (a box nobody turned): such a solid's
+    // extreme vertex along any axis is known without looking at all eight.
+    bool fillsBounds_ = false;
     // Distinct edge directions (3 for a box, 4 for a wedge) for the cross-product axes.
     std::array<Vec3, 4> edges_{};
     int edgeCount_ = 0;

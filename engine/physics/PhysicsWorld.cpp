@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -28,16 +29,16 @@ void EraseValue(std::vector<T*>& list, const T* value) {
     if (it != list.end()) list.erase(it);
 }
 
-// Children first-to-last, depth first, the root included.
+// Children first-to-last, depth first, the root included. Recursive on purpose: prefab trees are a
+// few levels deep, and a frame that moves scenery must not allocate a work stack.
+template <typename Visit>
+void WalkTree(Node& root, Visit& visit) {
+    visit(root);
+    for (int i = 0; i < root.childCount(); ++i) WalkTree(*root.GetChild(i), visit);
+}
 template <typename Visit>
 void WalkTree(Node& root, Visit&& visit) {
-    std::vector<Node*> stack{&root};
-    while (!stack.empty()) {
-        Node* n = stack.back();
-        stack.pop_back();
-        visit(*n);
-        for (int i = n->childCount() - 1; i >= 0; --i) stack.push_back(n->GetChild(i));
-    }
+    WalkTree(root, visit);
 }
 
 // Does the segment origin + dir * [0, length] pass through the box? Cheap rejection before the
@@ -71,7 +72,16 @@ PhysicsWorld::PhysicsWorld(Log& log, PhysicsSettings settings)
       settings_(settings),
       layers_(log),
       groundMask_(PhysicsLayers::Bit(PhysicsLayers::GroundLayer)),
-      index_(settings.bucketSize) {}
+      index_(settings.bucketSize) {
+    // Room for a busy frame of a full field up front, so that a race's first crowded moment does not
+    // grow the lists mid-frame.
+    constexpr size_t kContactRoom = 256;
+    contacts_.reserve(kContactRoom);
+    currentScratch_.reserve(kContactRoom);
+    exitScratch_.reserve(kContactRoom);
+    enterScratch_.reserve(kContactRoom);
+    movingScratch_.reserve(kContactRoom);
+}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -332,9 +342,13 @@ void PhysicsWorld::Step(float dt) {
     IntegrateBodies(dt);
     AuditIndex();
 
-    std::vector<Pair> current = FindContacts();
-    std::vector<Event> exits;
-    std::vector<Event> enters;
+    // The step's lists are members reused from step to step: a running race allocates nothing here.
+    std::vector<Pair>& current = currentScratch_;
+    FindContacts(current);
+    std::vector<Event>& exits = exitScratch_;
+    std::vector<Event>& enters = enterScratch_;
+    exits.clear();
+    enters.clear();
     size_t i = 0;
     size_t j = 0;
     while (i < contacts_.size() || j < current.size()) {
@@ -347,7 +361,7 @@ void PhysicsWorld::Step(float dt) {
             ++j;
         }
     }
-    contacts_ = std::move(current);
+    contacts_.swap(current);
     for (Collider* r : receivers_) {
         r->previousPosition_ = r->node_->position();
         r->hasPrevious_ = true;
@@ -383,13 +397,12 @@ void PhysicsWorld::AuditIndex() {
     }
 }
 
-std::vector<PhysicsWorld::Pair> PhysicsWorld::FindContacts() {
-    std::vector<Pair> found;
+void PhysicsWorld::FindContacts(std::vector<Pair>& found) {
+    found.clear();
     for (Collider* r : receivers_) FindContactsOf(*r, found);
     // Two receivers touching are found from both sides.
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
-    return found;
 }
 
 void PhysicsWorld::FindContactsOf(Collider& r, std::vector<Pair>& out) {
@@ -403,19 +416,20 @@ void PhysicsWorld::FindContactsOf(Collider& r, std::vector<Pair>& out) {
     if (travel != Vec3::zero) {
         const Vec3 extent = shape.bounds().size();
         const float thinnest = std::max(0.05f, std::min({extent.x, extent.y, extent.z}));
-        samples = std::clamp(static_cast<int>(std::ceil(distance / (0.5f * thinnest))), 1, 16);
+        samples = std::clamp(static_cast<int>(std::ceil(distance / (0.5f * thinnest))), 1,
+                             ConvexShape::kMaxOffsets);
     }
     const Aabb reach = shape.bounds().Union(shape.bounds().Translated(-travel));
+    // Where the receiver was at each sample, relative to where it is now.
+    std::array<Vec3, ConvexShape::kMaxOffsets> offsets{};
+    for (int s = 0; s < samples; ++s) {
+        offsets[s] = travel * (-static_cast<float>(s) / static_cast<float>(samples));
+    }
 
     VisitNear(reach.min.z, reach.max.z, layers_.CollisionMask(r.layer_), [&](Collider& c) {
         if (&c == &r || (r.body_ && r.body_ == c.body_)) return;  // itself, or parts of the same rider
         if (!c.bounds().Overlaps(reach) || !c.IsActive()) return;
-        const ConvexShape& other = c.WorldShape();
-        bool touching = false;
-        for (int s = 0; s < samples && !touching; ++s) {
-            touching = shape.Overlaps(other, travel * (-static_cast<float>(s) / static_cast<float>(samples)));
-        }
-        if (!touching) return;
+        if (!shape.OverlapsAny(c.WorldShape(), offsets.data(), samples)) return;
         Collider* lo = r.id() < c.id() ? &r : &c;
         Collider* hi = lo == &r ? &c : &r;
         out.push_back({lo, hi, r.isTrigger_ || c.isTrigger_});
@@ -456,7 +470,9 @@ void PhysicsWorld::Notify(Collider& self, Collider& other, const Event& e) {
 // ---------------------------------------------------------------- bodies in motion
 
 void PhysicsWorld::IntegrateBodies(float dt) {
-    const std::vector<Body*> moving = moving_;  // bodies may fall asleep on the way
+    // A copy: bodies may fall asleep on the way.
+    std::vector<Body*>& moving = movingScratch_;
+    moving.assign(moving_.begin(), moving_.end());
     for (Body* b : moving) {
         if (!b->removed_) Integrate(*b, dt);
     }

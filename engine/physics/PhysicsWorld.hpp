@@ -140,7 +140,7 @@ class PhysicsWorld {
     void IntegrateBodies(float dt);
     void Integrate(Body& body, float dt);
     void AuditIndex();
-    std::vector<Pair> FindContacts();
+    void FindContacts(std::vector<Pair>& found);
     void FindContactsOf(Collider& receiver, std::vector<Pair>& out);
     void Deliver(const std::vector<Event>& events);
     void Notify(Collider& self, Collider& other, const Event& e);
@@ -169,6 +169,11 @@ class PhysicsWorld {
     std::vector<std::unique_ptr<Body>> deadBodies_;
     std::vector<std::tuple<uint64_t, uint64_t, bool>> droppedPairs_;
     size_t auditCursor_ = 0;
+    // Scratch lists of Step, kept to reuse their storage.
+    std::vector<Pair> currentScratch_;
+    std::vector<Event> exitScratch_;
+    std::vector<Event> enterScratch_;
+    std::vector<Body*> movingScratch_;
 };
 
 }  // namespace fr

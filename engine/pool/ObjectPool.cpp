@@ -56,6 +56,7 @@ Node* ObjectPool::Spawn(Vec3 position, const Quat& rotation, Node* parent) {
     n->SetActive(true);
     spawned_.push_back(n);
     spawnedSet_.insert(n);
+    Touch();
     return n;
 }
 
@@ -66,6 +67,7 @@ bool ObjectPool::Despawn(Node* instance) {
     instance->SetActive(false);
     if (instance->parent() != &group_) instance->SetParent(&group_, false);
     despawned_.push_back(instance);
+    Touch();
     return true;
 }
 
@@ -83,6 +85,23 @@ void ObjectPool::Update(float dt) {
     if (cullTimer_ < settings_.cullDelay) return;
     cullTimer_ = 0.0f;
     CullPass();
+}
+
+bool ObjectPool::CullIdle() const {
+    const bool surplus = totalCount() > settings_.cullAbove && !despawned_.empty();
+    return cullTimer_ == 0.0f && (!settings_.cullDespawned || !surplus);
+}
+
+void ObjectPool::WatchCulling(std::vector<ObjectPool*>& list) {
+    cullWatch_ = &list;
+    watched_ = false;
+    Touch();
+}
+
+void ObjectPool::Touch() {
+    if (!cullWatch_ || watched_ || CullIdle()) return;
+    watched_ = true;
+    cullWatch_->push_back(this);
 }
 
 void ObjectPool::CullPass() {

@@ -36,6 +36,13 @@ class ObjectPool {
     void DespawnAll();
     // Advances the cull timer by dt seconds (game time) and culls when due.
     void Update(float dt);
+    // True while Update has nothing to do: no cull timer running and no surplus to cull.
+    bool CullIdle() const;
+    // Has the pool put itself on `list` whenever it stops being cull-idle, so an owner updating
+    // many pools every frame visits only the few that may cull. The owner takes a pool off the list
+    // (with Unwatch) once it is idle again.
+    void WatchCulling(std::vector<ObjectPool*>& list);
+    void Unwatch() { watched_ = false; }
 
     bool Owns(const Node* instance) const { return all_.count(instance) != 0; }
     bool IsSpawned(const Node* instance) const { return spawnedSet_.count(instance) != 0; }
@@ -53,6 +60,8 @@ class ObjectPool {
     Node* MakeInstance();
     Node* TakeInstance();
     void CullPass();
+    // After the counts changed: joins the cull watch list when there may be culling to do.
+    void Touch();
 
     std::string name_;
     std::unique_ptr<Node> template_;
@@ -65,6 +74,8 @@ class ObjectPool {
     std::vector<Node*> despawned_;
     std::unordered_set<const Node*> all_;
     float cullTimer_ = 0.0f;
+    std::vector<ObjectPool*>* cullWatch_ = nullptr;
+    bool watched_ = false;
 };
 
 }  // namespace fr

@@ -23,6 +23,8 @@ bool PoolManager::CreatePool(std::string name, std::unique_ptr<Node> templ, cons
     }
     Node* group = root_->AddChild(std::make_unique<Node>(name));
     auto pool = std::make_unique<ObjectPool>(name, std::move(templ), settings, *group, spawnParent, log_);
+    cullWatch_.reserve(pools_.size() + 1);
+    pool->WatchCulling(cullWatch_);
     pools_.emplace(std::move(name), std::move(pool));
     return true;
 }
@@ -41,6 +43,7 @@ bool PoolManager::DestroyPool(std::string_view name) {
     auto it = pools_.find(name);
     if (it == pools_.end()) return false;
     Node* group = &it->second->group();
+    std::erase(cullWatch_, it->second.get());
     pools_.erase(it);
     root_->DestroyChild(group);
     return true;
@@ -78,7 +81,19 @@ bool PoolManager::IsSpawned(const Node* instance) const {
 }
 
 void PoolManager::Update(float dt) {
-    for (auto& [name, pool] : pools_) pool->Update(dt);
+    // Update is a no-op for an idle pool, so only the watched ones are visited; a pool leaves the
+    // list once idle and rejoins when a spawn or despawn gives it something to cull.
+    size_t kept = 0;
+    for (size_t i = 0; i < cullWatch_.size(); ++i) {
+        ObjectPool* pool = cullWatch_[i];
+        pool->Update(dt);
+        if (pool->CullIdle()) {
+            pool->Unwatch();
+        } else {
+            cullWatch_[kept++] = pool;
+        }
+    }
+    cullWatch_.resize(kept);
 }
 
 int PoolManager::SpawnedCount(std::string_view pool) const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/pool/ObjectPool.hpp"
 
@@ -50,6 +51,9 @@ class PoolManager {
     Log& log_;
     std::unique_ptr<Node> root_;
     std::map<std::string, std::unique_ptr<ObjectPool>, std::less<>> pools_;
+    // Pools that may cull (see ObjectPool::WatchCulling), in the order they joined; sized for
+    // every pool so joining during a frame does not allocate.
+    std::vector<ObjectPool*> cullWatch_;
 };
 
 }  // namespace fr

@@ -235,6 +235,7 @@ void Node::UpdateWorld() const {
         localToWorld_ = local;
         worldRotation_ = localRotation_;
     }
+    ++worldVersion_;
     worldDirty_ = false;
     inverseDirty_ = true;
 }

@@ -9,6 +9,7 @@
 // parent marks it and all its descendants dirty (the walk stops at nodes that are already dirty,
 // because a dirty node always has dirty descendants), so moving a node is O(subtree) at worst and
 // reading a clean world transform is O(1).
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,6 +127,13 @@ class Node {
 
     const Matrix4x4& LocalToWorld() const;
     const Matrix4x4& WorldToLocal() const;
+    // Bumped every time the world transform is recomputed (after this node or an ancestor moved):
+    // whoever derives data from LocalToWorld() can tell whether it is still current by keeping
+    // the version it saw, instead of comparing whole matrices.
+    uint64_t worldVersion() const {
+        UpdateWorld();
+        return worldVersion_;
+    }
 
     // Deep copy of this node and its subtree (without a parent): used by pools and prefabs.
     std::unique_ptr<Node> Clone() const;
@@ -147,6 +155,7 @@ class Node {
     mutable Matrix4x4 localToWorld_;
     mutable Matrix4x4 worldToLocal_;
     mutable Quat worldRotation_;
+    mutable uint64_t worldVersion_ = 0;
     mutable bool worldDirty_ = true;
     mutable bool inverseDirty_ = true;
 };

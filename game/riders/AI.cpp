@@ -51,6 +51,17 @@ float ItemZ(const Node& item) {
     return item.position().z;
 }
 
+// Items this close along z share a row (rows are 25 apart, a row's items sit at its centre).
+constexpr float kSameRow = 1.0f;
+// Lateral distance at which a rider passes an explosive or a box untouched: half the widest
+// (double) explosive plus half a rider, with some room for a lane change still under way.
+constexpr float kRowClearance = 1.5f;
+constexpr std::array<float, 6> kLaneCentres = {-5.0f, -3.0f, -1.0f, 1.0f, 3.0f, 5.0f};
+
+bool IsLethal(RoadItemType type) {
+    return type == RoadItemType::explosion || type == RoadItemType::rainbowExplosion;
+}
+
 }  // namespace
 
 AI::AI(RaceContext& context, Node& riderNode)
@@ -270,7 +281,50 @@ bool AI::JudgeIfToDoRoadItemOperation() {
     aiRoadItemOperation = op;
     aiOperation = op.Operation;
     DoOperation(item->position().x);
+    // The items of a row are judged one a frame; a dodge must not steer into a neighbour of the
+    // item it dodges, or the last item of the row would pick the lane.
+    if (aiOperation == AIOperation::eludeBarrier)
+        robotController->moveToX = ClearLaneOfRow(curOperationRoadItemIndex, robotController->moveToX);
     return true;
+}
+
+float AI::ClearLaneOfRow(int index, float wantedX) const {
+    if (!roadItem || index < 0 || index >= static_cast<int>(roadItem->size())) return wantedX;
+    const std::vector<Node*>& items = *roadItem;
+    const Node* at = items[static_cast<size_t>(index)];
+    if (!at) return wantedX;
+    const float rowZ = ItemZ(*at);
+    // The row's items lie next to each other in the list (laid row by row).
+    int first = index, last = index;
+    auto inRow = [&](int i) {
+        return items[static_cast<size_t>(i)] &&
+               std::fabs(ItemZ(*items[static_cast<size_t>(i)]) - rowZ) < kSameRow;
+    };
+    while (first > 0 && inRow(first - 1)) --first;
+    while (last + 1 < static_cast<int>(items.size()) && inRow(last + 1)) ++last;
+    auto blocked = [&](float x, bool boxesToo) {
+        for (int i = first; i <= last; ++i) {
+            const Node& item = *items[static_cast<size_t>(i)];
+            const RoadItemType type = RoadItem::TypeOf(item);
+            const bool hazard = IsLethal(type) || (boxesToo && type == RoadItemType::box);
+            if (hazard && std::fabs(item.position().x - x) < kRowClearance) return true;
+        }
+        return false;
+    };
+    const float riderX = GetPositionX();
+    for (const bool boxesToo : {true, false}) {
+        if (!blocked(wantedX, boxesToo)) return wantedX;
+        float best = wantedX;
+        float bestGap = -1.0f;
+        for (const float lane : kLaneCentres) {
+            const float gap = std::fabs(lane - riderX);
+            if (blocked(lane, boxesToo) || (bestGap >= 0.0f && gap >= bestGap)) continue;
+            best = lane;
+            bestGap = gap;
+        }
+        if (bestGap >= 0.0f) return best;
+    }
+    return wantedX;
 }
 
 AIOperation AI::RandomRoadItemOperation(const Node& item) {

@@ -104,6 +104,10 @@ class AI {
     AIOperation RandomRoadItemOperation(const Node& item);
     // Steers for the operation in `aiOperation` toward (or around) `targetX`.
     void DoOperation(float targetX);
+    // Where to pass the row of the road item at `index`: `wantedX` when no explosive or box of
+    // that row lies across it, else the clear lane centre nearest the rider (explosives alone
+    // count when no lane is clear of both); `wantedX` when the row is blocked everywhere.
+    float ClearLaneOfRow(int index, float wantedX) const;
     // Steering into the player when close enough and the interval allows.
     void JudgeIfToResistPlayer();
     AIFallDownState RandomAIFallDownState();

@@ -51,6 +51,32 @@ TEST_F(NodeTree, CachedWorldTransformsUpdateWhenAnAncestorMoves) {
     ExpectVecNear(grandchild->forward(), Vec3::forward);
 }
 
+TEST_F(NodeTree, WorldVersionChangesOnlyWhenTheWorldTransformIsRedone) {
+    const uint64_t child0 = child->worldVersion();
+    const uint64_t grand0 = grandchild->worldVersion();
+    const uint64_t parent0 = parent->worldVersion();
+    // Reading again, or moving a sibling branch, leaves it alone.
+    EXPECT_EQ(child->worldVersion(), child0);
+    Node* sibling = parent->AddChild(std::make_unique<Node>("Sibling"));
+    sibling->SetLocalPosition({3, 0, 0});
+    EXPECT_EQ(grandchild->worldVersion(), grand0);
+    // Moving the child redoes it and what lies below, not what lies above.
+    child->SetLocalPosition({0, 0, 2});
+    EXPECT_NE(child->worldVersion(), child0);
+    EXPECT_NE(grandchild->worldVersion(), grand0);
+    EXPECT_EQ(parent->worldVersion(), parent0);
+    // An ancestor's change reaches a grandchild that was already dirty when it happened.
+    const uint64_t grand1 = grandchild->worldVersion();
+    child->SetLocalPosition({0, 0, 3});
+    parent->SetLocalScale({1, 1, 1});
+    EXPECT_NE(grandchild->worldVersion(), grand1);
+    ExpectVecNear(grandchild->position(), {13, 1, 0});
+    // Reparenting is a move too.
+    const uint64_t grand2 = grandchild->worldVersion();
+    ASSERT_TRUE(grandchild->SetParent(&root, false));
+    EXPECT_NE(grandchild->worldVersion(), grand2);
+}
+
 TEST_F(NodeTree, SettingWorldValuesSolvesForLocalOnes) {
     child->SetPosition({10, 0, -4});
     ExpectVecNear(child->localPosition(), {2, 0, 0});  // parent right is world back, scaled by 2

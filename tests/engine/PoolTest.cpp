@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/Log.hpp"
 #include "engine/pool/PoolManager.hpp"
 
@@ -87,6 +89,33 @@ TEST_F(PoolFixture, CullingTrimsSurplusAfterTheDelay) {
     EXPECT_EQ(pools.TotalCount("fx"), 4);  // never below cullAbove
     EXPECT_TRUE(pools.IsSpawned(kept));    // spawned instances are never culled
     EXPECT_EQ(pools.root().Find("fx")->childCount(), 4);
+}
+
+TEST_F(PoolFixture, CullingResumesWhenDespawnsMakeASurplusAgain) {
+    // Frames go by with nothing to cull, then a burst of despawns, several times over; a quiet pool
+    // beside it and one destroyed mid-way must not disturb the count.
+    const PoolSettings culled{.preloadAmount = 2, .cullDespawned = true, .cullAbove = 2, .cullDelay = 1};
+    ASSERT_TRUE(pools.CreatePool("fx", Coin(), culled));
+    ASSERT_TRUE(pools.CreatePool("quiet", Coin(), {.preloadAmount = 3}));
+    ASSERT_TRUE(pools.CreatePool("gone", Coin(), culled));
+    for (int burst = 0; burst < 3; ++burst) {
+        SCOPED_TRACE(burst);
+        std::vector<Node*> out;
+        for (int i = 0; i < 6; ++i) out.push_back(pools.Spawn("fx", {}, Quat::Identity()));
+        pools.Spawn("gone", {}, Quat::Identity());
+        for (int f = 0; f < 10; ++f) pools.Update(0.25f);
+        EXPECT_EQ(pools.TotalCount("fx"), 6) << "no surplus while all are out";
+        for (Node* n : out) pools.Despawn(n);
+        if (burst == 1) {
+            EXPECT_TRUE(pools.DestroyPool("gone"));
+        }
+        pools.Update(0.5f);
+        EXPECT_EQ(pools.TotalCount("fx"), 6) << "the delay runs from the despawn";
+        pools.Update(0.5f);
+        EXPECT_EQ(pools.TotalCount("fx"), 2);
+        pools.Update(1.0f);
+        EXPECT_EQ(pools.TotalCount("quiet"), 3);
+    }
 }
 
 TEST_F(PoolFixture, SpawnParentHoldsInstancesUntilDespawned) {

@@ -241,6 +241,25 @@ TEST_F(PhysicsWorldTest, AuditCatchesUnreportedMoves) {
     EXPECT_EQ(events, std::vector<std::string>{"rider trigger+ forgotten"});
 }
 
+TEST_F(PhysicsWorldTest, ColliderShapeFollowsEveryMoveOfItsNodeOrAncestors) {
+    Node& group = Item("group", {0, 0, 100}, {1, 1, 1}, true);
+    Node& coin = Item("coin", {0, 0.5f, 100}, {1, 1, 1}, true, "", ColliderShape::Box, &group);
+    Collider& c = world.Add(coin, *coin.collider);
+    EXPECT_FLOAT_EQ(c.bounds().min.z, 99.5f);
+    const Aabb before = c.bounds();
+    EXPECT_EQ(c.bounds().min, before.min);  // unchanged while nothing moved
+    group.SetPosition({0, 0, 200});         // the parent is moved, the coin itself is not touched
+    EXPECT_FLOAT_EQ(c.bounds().min.z, 199.5f);
+    group.SetLocalScale({1, 1, 4});
+    EXPECT_FLOAT_EQ(c.bounds().min.z, 200.0f - 2.0f);
+    EXPECT_FLOAT_EQ(c.bounds().max.z, 200.0f + 2.0f);
+    group.SetLocalScale({1, 1, 1});
+    coin.SetLocalEulerAngles({0, 90, 0});
+    coin.SetLocalScale({1, 1, 3});  // turned a quarter: its long side now lies across the track
+    EXPECT_NEAR(c.bounds().size().x, 3.0f, 1e-4f);
+    EXPECT_NEAR(c.bounds().size().z, 1.0f, 1e-4f);
+}
+
 TEST_F(PhysicsWorldTest, AddFromNodeRegistersATreeOnceAndRemoveTreeForgetsIt) {
     Node& prefab = Item("prefab", {0, 0, 0}, {1, 1, 1}, false);
     Node& child = Item("child", {0, 0, 1}, {1, 1, 1}, true, "", ColliderShape::Box, &prefab);

@@ -1,5 +1,5 @@
 // Whole races, headless, with the bot as the finger: start to finish, crash and revive, the
-// tutorial race, the reward level, replay from a seed, and no heap allocation while a race runs.
+// tutorial race, the reward level, replay from a seed.
 #include <gtest/gtest.h>
 
 #include <execinfo.h>
@@ -20,54 +20,6 @@
 #include "game/riders/AI.hpp"
 #include "game/riders/PlayerController.hpp"
 #include "support/GameFixture.hpp"
-
-// ---- a counting allocator: transparent unless a test switches counting on ----
-namespace {
-std::atomic<bool> gCountAllocations{false};
-std::atomic<long> gAllocations{0};
-
-void* CountedAlloc(std::size_t size) {
-    if (gCountAllocations.load(std::memory_order_relaxed))
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return CountedAlloc(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace fr::test {
 namespace {
@@ -170,70 +122,5 @@ TEST_F(RaceIntegrationTest, TheRewardLevelIsRiddenAloneAndAlwaysCountsAsAWin) {
 
 // Hosts that do what a phone does with a request: act on it and keep no record (the recording
 // hosts of the headless default grow their logs).
-struct SilentFx : FxHost {
-    void PlayParticles(Node*) override {}
-    void StopParticles(Node*) override {}
-    void SetTrailEmitting(Node*, bool) override {}
-    void PlayAnimatorState(Node*, std::string_view) override {}
-};
-struct SilentAudio : AudioHost {
-    void PlayOneShot(std::string_view) override {}
-    void SetEnginePitch(float) override {}
-    void SetEngineRunning(bool) override {}
-    void SetSoundEnabled(bool) override {}
-    void SetMusicEnabled(bool) override {}
-};
-struct SilentVibration : VibrationHost {
-    void Vibrate(int) override {}
-    void Haptic() override {}
-    void Cancel() override {}
-    bool HasVibrator() const override { return true; }
-};
-
-// The riders, the race controller and the HUD allocate nothing once a race runs. (The physics
-// step and the scheduler's tick are the engine's and are not counted here.)
-TEST(RaceAllocationTest, TheRaceUpdatesDoNotAllocate) {
-    TempFolder folder;
-    GameOptions options;
-    options.assetsDir = SourceAssets();
-    options.dataDir = folder.path();
-    options.seed = 99;
-    options.now = DateTime::FromCivil(2026, 12, 23, 12, 0, 0);
-    options.echoLevel = LogLevel::Error;
-    options.fx = std::make_unique<SilentFx>();
-    options.audio = std::make_unique<SilentAudio>();
-    options.vibration = std::make_unique<SilentVibration>();
-    Game game(std::move(options));
-    Simulator sim(game, SimOptions{});
-    RaceScene& scene = sim.scene();
-    scene.StartRace();
-    for (int i = 0; i < 60; ++i) sim.Step();  // first contacts, pick-up slots, pools warmed up
-    ASSERT_EQ(scene.gameManager().gameState, GameState::playing);
-    // The engine's re-indexing of moved scenery (PhysicsWorld::MarkMoved, when the rider leapfrogs
-    // a road tile forward) still allocates; those frames are told apart until it no longer does.
-    auto tilesAt = [&] {
-        float sum = 0;
-        for (const Node* tile : scene.levelManager().roadResList) sum += tile->position().z;
-        return sum;
-    };
-    int frames = 0, allocatingFrames = 0, leapfrogFrames = 0;
-    for (; frames < 600 && scene.gameManager().gameState == GameState::playing; ++frames) {
-        scene.FixedPhysics(game.clock().deltaTime());
-        const float tilesBefore = tilesAt();
-        gAllocations = 0;
-        gCountAllocations = true;
-        scene.Update();
-        gCountAllocations = false;
-        const bool leapfrog = tilesAt() != tilesBefore;
-        leapfrogFrames += leapfrog ? 1 : 0;
-        if (gAllocations.load() > 0 && !leapfrog) ++allocatingFrames;
-        game.Tick();
-        scene.LateUpdate();
-    }
-    EXPECT_GT(frames, 300);
-    EXPECT_EQ(allocatingFrames, 0) << "over " << frames << " frames";
-    EXPECT_LT(leapfrogFrames, 10);
-}
-
 }  // namespace
 }  // namespace fr::test

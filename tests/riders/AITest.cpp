@@ -299,6 +299,61 @@ TEST_F(AITest, DodgingPassesOnTheSideTowardTheMiddle) {
     EXPECT_FLOAT_EQ(ai.robotController->moveToX, 3.0f);
 }
 
+// A row with several hazards is judged one item a frame; each dodge must keep clear of the whole
+// row, or the last item judged picks a lane that runs into its neighbour.
+TEST_F(AITest, DodgeKeepsClearOfEveryHazardInTheRow) {
+    config.AIChanceToEludeSpeedBarrier = 100;
+    playerNode->SetLocalPosition({0, 0, -1000});  // out of reach: no steering at the player
+    struct Case {
+        float riderX;
+        std::vector<std::pair<RoadItemType, float>> row;  // kind and lane x, in laying order
+        float expectedX;                                  // where the rider passes the row
+    };
+    const Case cases[] = {
+        // Bombs at -1 and 1: dodging either alone would lead into the other.
+        {0.3f, {{RoadItemType::explosion, -1}, {RoadItemType::explosion, 1}}, 3.0f},
+        // Bomb, ramp, bomb, box, box: the only clear lanes are the ramp's and the far left.
+        {0.5f,
+         {{RoadItemType::explosion, -3},
+          {RoadItemType::obstacle, -1},
+          {RoadItemType::explosion, 1},
+          {RoadItemType::box, 3},
+          {RoadItemType::box, 5}},
+         -1.0f},
+        // No lane clear of bombs and boxes together: the boxes are risked, the bombs never.
+        {-0.8f,
+         {{RoadItemType::box, -5},
+          {RoadItemType::box, -3},
+          {RoadItemType::explosion, -1},
+          {RoadItemType::box, 1},
+          {RoadItemType::box, 3},
+          {RoadItemType::box, 5}},
+         1.0f},
+    };
+    float z0 = 0.0f;
+    for (const Case& c : cases) {
+        // Each case on its own stretch of road, with only its own rider riding.
+        field.clear();
+        for (const auto& [type, x] : c.row) Item(type, {x, 0, z0 + 30}, {0.9f, 1.0f, 0.9f});
+        AI& ai = Rider(c.riderX, z0);
+        ai.SetAIState(AIState::run);
+        ai.robotController->motor_speed = 1.0f;
+        for (int f = 0; f < 60 && !ai.IsDead() && ai.GetPositionZ() < z0 + 29.0f; ++f) Frame();
+        EXPECT_FLOAT_EQ(ai.robotController->moveToX, c.expectedX) << "rider from x " << c.riderX;
+        Frames(10);
+        EXPECT_FALSE(ai.IsDead()) << "rider from x " << c.riderX << " passed at x " << ai.GetPositionX();
+        z0 += 200.0f;
+    }
+    // Nothing else on the row: the plain dodge toward the middle stands.
+    field.clear();
+    AI& ai = Rider(1.3f, z0);
+    Item(RoadItemType::explosion, {1, 0, z0 + 15});
+    const int last = static_cast<int>(items.size()) - 1;
+    EXPECT_FLOAT_EQ(ai.ClearLaneOfRow(last, -1.3f), -1.3f);
+    EXPECT_FLOAT_EQ(ai.ClearLaneOfRow(last, 1.2f), 3.0f) << "onto the bomb: the nearest clear lane";
+    EXPECT_FLOAT_EQ(ai.ClearLaneOfRow(last + 1, 1.2f), 1.2f) << "an index off the list changes nothing";
+}
+
 // ---------------------------------------------------------------- the road ahead
 
 TEST_F(AITest, NextRoadItemLooksOnlyWithinReachAndOncePerItem) {

@@ -21,7 +21,6 @@ namespace {
 
 constexpr float kCentre = 540.0f;
 constexpr float kEdgeMargin = 40.0f;
-constexpr int kMaxFlightFrames = 400;
 // Items on another road level (the track below the rainbow road, or the sky above) are ignored.
 constexpr float kLevelBand = 20.0f;
 // Below this height a rider falling from the rainbow road rights itself.
@@ -243,30 +242,36 @@ bool BotPointer::PlanFlight(const PlayerController& player) {
     // A good hand aims well inside the perfect window; a weaker one settles for a normal landing.
     const float aim = skill_ >= 0.5f ? perfect * (0.5f + 0.3f * (1.0f - skill_)) : normal * 0.8f;
 
-    const Flight now{player.GetPositionY(), player.y_speed, player.rot_speed, player.stunt_rot_acc};
-    int best = -1;
-    int safest = 0;
-    float bestM = 0.0f, safestM = std::numeric_limits<float>::infinity();
-    Flight f = now;
+    // Where the rider would be after k more frames with the finger down, up to the touch-down.
+    int count = 0;
+    Flight f{player.GetPositionY(), player.y_speed, player.rot_speed, player.stunt_rot_acc};
     for (int k = 0; k < kMaxFlightFrames; ++k) {
-        const float m = LandingAfter(player, f, 0);
-        if (m < aim) {
-            best = k;
-            bestM = m;
-        }
-        if (m < safestM) {
-            safestM = m;
-            safest = k;
-        }
-        // One more frame with the finger down.
-        f.rotSpeed += (SpinTarget(player, f, true) - f.rotSpeed) * player.rotLerp;
-        f.rotAcc += f.rotSpeed;
-        f.y += f.ySpeed;
-        f.ySpeed = std::max(f.ySpeed - player.gravity, -player.FallLimit);
+        flights_[count++] = f;
+        f = HeldFrame(player, f);
         if (f.y <= 0.0f) break;
     }
+    // The plan is the longest hold that still lands inside the aim, so look from the longest hold
+    // back: the first one found is the answer, and short landings from late releases cost little.
+    int best = -1;
+    float bestM = 0.0f;
+    for (int k = count - 1; k >= 0; --k) {
+        landings_[k] = LandingAfter(player, flights_[k], 0);
+        if (landings_[k] < aim) {
+            best = k;
+            bestM = landings_[k];
+            break;
+        }
+    }
     if (best < 0) {
-        best = safest;
+        // Nothing lands inside the aim: the hold with the smallest misalignment, shortest first.
+        best = 0;
+        float safestM = std::numeric_limits<float>::infinity();
+        for (int k = 0; k < count; ++k) {
+            if (landings_[k] < safestM) {
+                safestM = landings_[k];
+                best = k;
+            }
+        }
         bestM = safestM;
     }
     plannedHold_ = best;
@@ -276,13 +281,34 @@ bool BotPointer::PlanFlight(const PlayerController& player) {
     return releaseDelay_ > 0;
 }
 
+BotPointer::Flight BotPointer::HeldFrame(const PlayerController& player, Flight f) const {
+    f.rotSpeed += (SpinTarget(player, f, true) - f.rotSpeed) * player.rotLerp;
+    f.rotAcc += f.rotSpeed;
+    f.y += f.ySpeed;
+    f.ySpeed = std::max(f.ySpeed - player.gravity, -player.FallLimit);
+    return f;
+}
+
 float BotPointer::LandingAfter(const PlayerController& player, Flight f, int holdFrames) const {
+    // The bot runs this for many holds every airborne frame, so the tuning is read once here.
+    const GameConfig& c = ctx_->config;
+    const bool rightsItself = player.RainbowFall;
+    const float rotLerp = player.rotLerp;
+    const float gravity = player.gravity;
+    const float fallLimit = player.FallLimit;
     for (int t = 0; t < kMaxFlightFrames; ++t) {
-        const float target = SpinTarget(player, f, t < holdFrames);
-        f.rotSpeed += (target - f.rotSpeed) * player.rotLerp;
+        float target;
+        if (rightsItself && f.y < kLowRainbowHeight) {
+            target = SpinTarget(player, f, t < holdFrames);
+        } else if (t < holdFrames) {
+            target = c.touchSpinSpeed;
+        } else {
+            target = FingerUpSpin(c, f.rotAcc);
+        }
+        f.rotSpeed += (target - f.rotSpeed) * rotLerp;
         f.rotAcc += f.rotSpeed;
         f.y += f.ySpeed;
-        f.ySpeed = std::max(f.ySpeed - player.gravity, -player.FallLimit);
+        f.ySpeed = std::max(f.ySpeed - gravity, -fallLimit);
         if (f.y <= 0.0f) break;
     }
     return Fold(f.rotAcc);
@@ -294,13 +320,13 @@ float BotPointer::SpinTarget(const PlayerController& player, const Flight& f, bo
         const float b = std::fmod(f.rotAcc, 360.0f);
         return 360.0f - b > 0.01f ? (360.0f - b) * 0.12f : 0.0f;
     }
-    return down ? ctx_->config.touchSpinSpeed : FingerUpSpin(f.rotAcc);
+    return down ? ctx_->config.touchSpinSpeed : FingerUpSpin(ctx_->config, f.rotAcc);
 }
 
-float BotPointer::FingerUpSpin(float rotAcc) const {
-    const GameConfig& c = ctx_->config;
+float BotPointer::FingerUpSpin(const GameConfig& c, float rotAcc) {
     const float a = Mathf::Repeat(rotAcc, 360.0f);
-    if (Fold(rotAcc) > c.correctionAngle)
+    const float folded = a > 180.0f ? 360.0f - a : a;  // Fold(rotAcc), without wrapping twice
+    if (folded > c.correctionAngle)
         return (a > 0.0f && a < 180.0f) ? -c.correctionSpinSpeed : c.correctionSpinSpeed;
     return c.offTouchSpinSpeed;
 }

@@ -16,11 +16,13 @@ namespace fr {
 
 struct RaceContext;
 class PlayerController;
+class GameConfig;
 
 class BotPointer : public PointerSource {
   public:
     static constexpr int kLanes = 6;
     static constexpr int kMaxDelay = 32;
+    static constexpr int kMaxFlightFrames = 400;
 
     // Draws its seed from `seedSource` (the Game's generator).
     BotPointer(Random& seedSource, float skill, Vec2 screenSize = Vec2{1080, 1920});
@@ -56,7 +58,9 @@ class BotPointer : public PointerSource {
     // Misalignment at touch-down when the finger stays down `holdFrames` more frames, then lets go.
     float LandingAfter(const PlayerController& player, Flight f, int holdFrames) const;
     float SpinTarget(const PlayerController& player, const Flight& f, bool down) const;
-    float FingerUpSpin(float rotAcc) const;
+    static float FingerUpSpin(const GameConfig& c, float rotAcc);
+    // One frame of flight with the finger down.
+    Flight HeldFrame(const PlayerController& player, Flight f) const;
     void Steer(const PlayerController& player, float lane);
     PointerState Emit(bool held);
 
@@ -81,6 +85,9 @@ class BotPointer : public PointerSource {
     int releaseDelay_ = 0;  // countdown of the late release under way
     int plannedHold_ = 0;
     float expectedLanding_ = 0.0f;
+    // Scratch for the flight plan: the state after each possible hold and where it lands.
+    std::array<Flight, kMaxFlightFrames> flights_{};
+    std::array<float, kMaxFlightFrames> landings_{};
 };
 
 }  // namespace fr
