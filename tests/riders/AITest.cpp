@@ -13,32 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioHost.hpp"
-#include "engine/core/Log.hpp"
-#include "engine/device/VibrationHost.hpp"
-#include "engine/fx/FxHost.hpp"
-#include "engine/i18n/Localization.hpp"
-#include "engine/input/PointerSource.hpp"
 #include "engine/physics/Collider.hpp"
-#include "engine/physics/PhysicsWorld.hpp"
-#include "engine/pool/PoolManager.hpp"
-#include "engine/prefs/PrefsStore.hpp"
-#include "engine/random/Random.hpp"
-#include "engine/resources/Resources.hpp"
-#include "engine/scene/Node.hpp"
-#include "engine/time/Clock.hpp"
-#include "engine/time/Scheduler.hpp"
-#include "engine/tween/TweenManager.hpp"
-#include "game/data/EventManager.hpp"
-#include "game/data/GameData.hpp"
-#include "game/debug/DebugSettings.hpp"
 #include "game/race/GameState.hpp"
-#include "game/race/RaceContext.hpp"
 #include "game/race/RoadItemType.hpp"
 #include "game/riders/AISort.hpp"
 #include "game/riders/BikerBase.hpp"
-#include "game/riders/GameConfig.hpp"
 #include "game/riders/RobotController.hpp"
+#include "support/RaceRig.hpp"
 namespace fr::test {
 // The source tree's assets (defined with the test fixtures).
 std::filesystem::path SourceAssets();
@@ -49,9 +30,9 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
-class AITest : public ::testing::Test {
+class AITest : public ::testing::Test, protected test::RaceRig {
   protected:
-    AITest() {
+    AITest() : RaceRig(11, test::SourceAssets()) {
         log.SetCapture(true);
         // The shipped tuning: speeds in units per frame.
         config.touchRideSpeed = 1.2f;
@@ -127,28 +108,6 @@ class AITest : public ::testing::Test {
         Random copy = random;
         return copy.Range(0, 100);
     }
-
-    Log log;
-    Clock clock;
-    Random random{11};
-    Scheduler scheduler{clock};
-    TweenManager tweens;
-    EventManager events;
-    MemoryPrefsStore prefs{&log};
-    GameData data{prefs, clock, log, events, std::filesystem::path("unused"), "English"};
-    GameConfig config;
-    PhysicsWorld physics{log};
-    Resources resources{test::SourceAssets(), log};
-    PoolManager pools{log};
-    Node root{"Race"};
-    RecordingFxHost fx;
-    RecordingAudioHost audio;
-    RecordingVibrationHost vibration;
-    Localization localization{log};
-    ManualPointer pointer;
-    DebugSettings debug;
-    RaceContext ctx{log,       clock, random, scheduler, tweens, events,    data,         config,  physics,
-                    resources, pools, root,   fx,        audio,  vibration, localization, pointer, debug};
 
     GameState state = GameState::playing;
     Node* playerNode = nullptr;

@@ -10,30 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioHost.hpp"
-#include "engine/core/Log.hpp"
-#include "engine/device/VibrationHost.hpp"
-#include "engine/fx/FxHost.hpp"
-#include "engine/i18n/Localization.hpp"
-#include "engine/input/PointerSource.hpp"
 #include "engine/physics/Body.hpp"
 #include "engine/physics/Collider.hpp"
-#include "engine/physics/PhysicsWorld.hpp"
-#include "engine/pool/PoolManager.hpp"
-#include "engine/prefs/PrefsStore.hpp"
-#include "engine/random/Random.hpp"
-#include "engine/resources/Resources.hpp"
-#include "engine/scene/Node.hpp"
-#include "engine/time/Clock.hpp"
-#include "engine/time/Scheduler.hpp"
-#include "engine/tween/TweenManager.hpp"
-#include "game/data/EventManager.hpp"
-#include "game/data/GameData.hpp"
-#include "game/debug/DebugSettings.hpp"
 #include "game/race/CompetitionRecord.hpp"
 #include "game/race/GameState.hpp"
-#include "game/race/RaceContext.hpp"
-#include "game/riders/GameConfig.hpp"
+#include "support/RaceRig.hpp"
 
 namespace fr {
 namespace {
@@ -60,9 +41,9 @@ class TestBiker : public BikerBase {
     }
 };
 
-class BikerBaseTest : public ::testing::Test {
+class BikerBaseTest : public ::testing::Test, protected test::RaceRig {
   protected:
-    BikerBaseTest() {
+    BikerBaseTest() : RaceRig(7, std::filesystem::path("unused")) {
         log.SetCapture(true);
         // The shipped tuning: speeds in units per frame.
         config.touchRideSpeed = 1.2f;
@@ -156,28 +137,6 @@ class BikerBaseTest : public ::testing::Test {
         biker->SetPosition(Vec3{0, 0.1f, biker->GetPositionZ()});
     }
     float X() const { return riderNode->localPosition().x; }
-
-    Log log;
-    Clock clock;
-    Random random{7};
-    Scheduler scheduler{clock};
-    TweenManager tweens;
-    EventManager events;
-    MemoryPrefsStore prefs{&log};
-    GameData data{prefs, clock, log, events, std::filesystem::path("unused"), "English"};
-    GameConfig config;
-    PhysicsWorld physics{log};
-    Resources resources{std::filesystem::path("unused"), log};
-    PoolManager pools{log};
-    Node root{"Race"};
-    RecordingFxHost fx;
-    RecordingAudioHost audio;
-    RecordingVibrationHost vibration;
-    Localization localization{log};
-    ManualPointer pointer;
-    DebugSettings debug;
-    RaceContext ctx{log,       clock, random, scheduler, tweens, events,    data,         config,  physics,
-                    resources, pools, root,   fx,        audio,  vibration, localization, pointer, debug};
 
     GameState state = GameState::playing;
     CompetitionRecord record;
