@@ -11,6 +11,7 @@
 #include "engine/net/ScriptedHttpClient.hpp"
 #include "engine/prefs/PrefsStore.hpp"
 #include "game/data/BundleCache.hpp"
+#include "support/BundleText.hpp"
 
 namespace fr {
 namespace {
@@ -21,24 +22,9 @@ using S = LoadingState;
 constexpr const char* kBase = "https://content.test";
 constexpr const char* kUrl = "https://content.test/new/dev/tablebundle";
 
-// A bundle with the given minimum version; `marker` tells bundles apart after the hand-over.
-std::string Bundle(const std::string& minimumVersion, int marker) {
-    return R"({"basics":{"Entities":[{"id":1,"key":"最小版本号","value":)" + minimumVersion +
-           R"(},{"id":2,"key":"marker","value":)" + std::to_string(marker) + "}]}}";
-}
-
-int Marker(const TableBundle& bundle) {
-    for (const auto& row : (*bundle.Table("basics"))["Entities"])
-        if (row["key"] == "marker") return row["value"].get<int>();
-    return -1;
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::Bundle;
+using test::Marker;
+using test::ReadAll;
 
 struct Frame {
     LoadingState state;

@@ -13,6 +13,7 @@
 #include "game/data/BundleCache.hpp"
 #include "game/data/LoadingManager.hpp"
 #include "net/NetTestSupport.hpp"
+#include "support/BundleText.hpp"
 
 namespace fr {
 namespace {
@@ -20,24 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string Bundle(const std::string& minimumVersion, int marker, size_t padding = 0) {
-    return R"({"basics":{"Entities":[{"id":1,"key":"最小版本号","value":)" + minimumVersion +
-           R"(},{"id":2,"key":"marker","value":)" + std::to_string(marker) + "}]}}" +
-           std::string(padding, ' ');
-}
-
-int Marker(const TableBundle& bundle) {
-    for (const auto& row : (*bundle.Table("basics"))["Entities"])
-        if (row["key"] == "marker") return row["value"].get<int>();
-    return -1;
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::Bundle;
+using test::Marker;
+using test::ReadAll;
 
 // How the test server answers the bundle address.
 enum class Serve { Whole, Truncated };
