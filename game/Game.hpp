@@ -18,6 +18,8 @@
 #include "engine/pool/PoolManager.hpp"
 #include "engine/prefs/PrefsStore.hpp"
 #include "engine/random/Random.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/RenderEnvironment.hpp"
 #include "engine/resources/Resources.hpp"
 #include "engine/scene/Node.hpp"
 #include "engine/time/Clock.hpp"
@@ -99,6 +101,8 @@ class Game {
     PhysicsWorld& physics() { return *physics_; }
     Localization& localization() { return *localization_; }
     Node& sceneRoot() { return *sceneRoot_; }
+    Camera& camera() { return camera_; }
+    RenderEnvironment& environment() { return environment_; }
     FxHost& fx() { return *fx_; }
     AudioHost& audio() { return *audio_; }
     VibrationHost& vibration() { return *vibration_; }
@@ -129,6 +133,8 @@ class Game {
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<Localization> localization_;
     std::unique_ptr<PhysicsWorld> physics_;
+    Camera camera_;
+    RenderEnvironment environment_;
     std::unique_ptr<Node> sceneRoot_;  // before the pools: pooled instances go first
     std::unique_ptr<PoolManager> pools_;
     EventManager events_;  // first of the scene: everything below registers listeners on it

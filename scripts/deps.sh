@@ -4,7 +4,9 @@ set -euo pipefail
 PACKAGES=(cmake ninja-build g++ pkg-config git
           nlohmann-json3-dev libcli11-dev libsqlite3-dev sqlite3
           libcurl4-openssl-dev libcpp-httplib-dev libstb-dev
-          libgtest-dev libgmock-dev libbenchmark-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev
+          libglfw3-dev libepoxy-dev libopenal-dev fonts-wqy-microhei
+          xvfb xauth libgl1-mesa-dri)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -20,6 +20,9 @@ class AudioHost;
 class VibrationHost;
 class Localization;
 class PointerSource;
+struct Camera;
+struct RenderEnvironment;
+class Canvas;
 
 class GameManager;
 class LevelManager;
@@ -47,6 +50,11 @@ struct RaceContext {
     Localization& localization;
     PointerSource& pointer;  // the finger: the window's mouse, or the bot
     DebugSettings& debug;
+    // The main camera, the scene's look (fog, light, bend) and the widget tree's root; the Game owns
+    // them. Null in stand-alone rigs that have none.
+    Camera* camera = nullptr;
+    RenderEnvironment* environment = nullptr;
+    Canvas* canvas = nullptr;
 
     // The race's own parts; set by the race scene once they are all built.
     GameManager* gameManager = nullptr;

@@ -21,24 +21,27 @@ const Vec3 kPlayerStart{0.0f, 0.72f, 0.0f};
 }  // namespace
 
 RaceContext RaceScene::ContextOf(Game& g, PointerSource* pointer) {
-    return RaceContext{g.log(),
-                       g.clock(),
-                       g.random(),
-                       g.scheduler(),
-                       g.tweens(),
-                       g.events(),
-                       g.data(),
-                       g.config(),
-                       g.physics(),
-                       g.resources(),
-                       g.pools(),
-                       g.sceneRoot(),
-                       g.fx(),
-                       g.audio(),
-                       g.vibration(),
-                       g.localization(),
-                       pointer ? *pointer : g.pointer(),
-                       g.debug()};
+    RaceContext ctx{g.log(),
+                    g.clock(),
+                    g.random(),
+                    g.scheduler(),
+                    g.tweens(),
+                    g.events(),
+                    g.data(),
+                    g.config(),
+                    g.physics(),
+                    g.resources(),
+                    g.pools(),
+                    g.sceneRoot(),
+                    g.fx(),
+                    g.audio(),
+                    g.vibration(),
+                    g.localization(),
+                    pointer ? *pointer : g.pointer(),
+                    g.debug()};
+    ctx.camera = &g.camera();
+    ctx.environment = &g.environment();
+    return ctx;
 }
 
 RaceScene::RaceScene(Game& game) : RaceScene(ContextOf(game), game.prefs()) {}

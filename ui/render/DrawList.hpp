@@ -1,0 +1,46 @@
+#pragma once
+// What the widget tree asks the renderer to draw, in drawing order: textured, tinted quads in
+// screen pixels (origin top-left, y down), each clipped to a rectangle (masks and scroll views).
+// The widget toolkit fills it; the window's renderer draws it. No drawing code lives in ui/.
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/Color.hpp"
+#include "engine/math/Vec2.hpp"
+
+namespace fr {
+
+struct UiRect {
+    float x = 0, y = 0, w = 0, h = 0;  // top-left corner and size, pixels
+};
+
+// Which texture a quad samples: none (a flat colour), the glyph atlas (alpha-only text), or an
+// image by id (textures the renderer loaded for the toolkit).
+enum class UiTexture : uint8_t { none, glyphAtlas, image };
+
+struct UiQuad {
+    UiRect rect;            // where on screen
+    UiRect uv{0, 0, 1, 1};  // texture coordinates (0..1), top-left origin
+    Color color = Color::white;
+    UiTexture texture = UiTexture::none;
+    uint32_t imageId = 0;  // with UiTexture::image
+    UiRect clip{0, 0, 1e9f, 1e9f};
+    float rotation = 0;  // degrees about the rect's centre, counter-clockwise
+};
+
+// The glyph atlas: one 8-bit coverage bitmap that grows as new characters are met. `version`
+// changes whenever its pixels change, so the renderer re-uploads only then.
+struct UiGlyphAtlasView {
+    const uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    uint64_t version = 0;
+};
+
+struct DrawList {
+    std::vector<UiQuad> quads;
+    UiGlyphAtlasView atlas;
+    void Clear() { quads.clear(); }
+};
+
+}  // namespace fr
