@@ -6,6 +6,7 @@
 
 #include "app/cli/Commands.hpp"
 #include "app/cli/CommonOptions.hpp"
+#include "app/cli/PlayCommand.hpp"
 #include "app/cli/SimCommand.hpp"
 #include "game/services/Settings.hpp"
 
@@ -29,6 +30,20 @@ int RunCli(int argc, char** argv) {
     CLI::App app{"Flipride: a motorbike stunt-racing game", "flipride"};
     app.fallthrough();  // the common flags may come after the command too
     AddCommonOptions(app, common);
+
+    // Playing in the window is what the binary does without a command.
+    PlayArgs playArgs;
+    app.add_flag("--autoplay", playArgs.autoplay, "Let the bot ride instead of the mouse");
+    app.add_flag("--no-vsync", playArgs.noVsync,
+                 "Render as fast as possible instead of at the display's rate");
+    app.add_option("--frames", playArgs.frames, "Quit after this many rendered frames")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--screenshot", playArgs.screenshot, "Write the last frame to this PNG file");
+    app.add_flag("--stats", playArgs.stats,
+                 "Print one JSON line of start-up, frame-time and memory figures at exit");
+    app.add_option("--width", playArgs.width, "Window width in pixels (default 540)");
+    app.add_option("--height", playArgs.height, "Window height in pixels (default 960)");
+    app.add_option("--size", playArgs.size, "Window size as WIDTHxHEIGHT (default 540x960)");
 
     auto* profile = app.add_subcommand("profile", "The saved player profile");
     profile->add_subcommand("show", "Print the restored profile as one JSON object");
@@ -101,7 +116,7 @@ int RunCli(int argc, char** argv) {
     if (check->parsed()) return TablesCheck(common, checkPath);
     if (build->parsed()) return BundleBuild(buildDir, buildOut);
     if (serve->parsed()) return BundleServe(common, serveArgs);
-    return Play(common);
+    return RunPlayCommand(playArgs, common);
 }
 
 }  // namespace fr

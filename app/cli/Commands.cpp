@@ -32,8 +32,8 @@ std::unique_ptr<Game> RestoreGame(const CommonOptions& common) {
 }  // namespace
 
 int Play(const CommonOptions& common) {
-    // No window yet: the bot rides one race headless on the player's profile (a new player's first
-    // race is the tutorial), then the profile is shown.
+    // Without a display: the bot rides one race headless on the player's profile (a new player's
+    // first race is the tutorial), then the profile is shown.
     std::cout << "Flipride — a headless race on the profile in "
               << DesktopGameOptions(common).dataDir.string() << "\n";
     SimArgs race;

@@ -14,6 +14,7 @@ struct BundleServeArgs {
     std::string channel = "test";
 };
 
+// The headless race the window falls back to when there is no display.
 int Play(const CommonOptions& common);
 int ProfileShow(const CommonOptions& common);
 int ConfigShow(const CommonOptions& common);

@@ -3,6 +3,7 @@
 // screen pixels (origin top-left, y down), each clipped to a rectangle (masks and scroll views).
 // The widget toolkit fills it; the window's renderer draws it. No drawing code lives in ui/.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/math/Color.hpp"
@@ -40,6 +41,9 @@ struct UiGlyphAtlasView {
 struct DrawList {
     std::vector<UiQuad> quads;
     UiGlyphAtlasView atlas;
+    // Texture names of UiTexture::image quads: imageId i names (*images)[i - 1]. Owned by the
+    // canvas that built the list; null when no canvas filled it.
+    const std::vector<std::string>* images = nullptr;
     void Clear() { quads.clear(); }
 };
 

@@ -1,0 +1,101 @@
+#include "app/gfx/InstanceBatcher.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/scene/Node.hpp"
+
+namespace fr {
+
+void RenderBatches::Clear() {
+    for (auto& list : opaque) list.clear();
+    for (auto& list : transparent) list.clear();
+    culled = 0;
+}
+
+size_t RenderBatches::Count() const {
+    size_t n = 0;
+    for (const auto& list : opaque) n += list.size();
+    for (const auto& list : transparent) n += list.size();
+    return n;
+}
+
+void RenderBatches::Add(PrimitiveShape shape, const Matrix4x4& model, Color color, bool emissive) {
+    InstanceData d;
+    std::memcpy(d.model, model.data(), sizeof d.model);
+    d.color[0] = color.r;
+    d.color[1] = color.g;
+    d.color[2] = color.b;
+    d.color[3] = color.a;
+    d.emissive = emissive ? 1.0f : 0.0f;
+    auto& lists = color.a < 0.995f ? transparent : opaque;
+    lists[static_cast<size_t>(shape)].push_back(d);
+}
+
+bool InstanceBatcher::IsEffectNode(const Node& node) {
+    if (!node.extra.is_object()) return false;
+    return node.extra.contains("trail") || node.extra.contains("particles");
+}
+
+Matrix4x4 InstanceBatcher::PrimitiveMatrix(const Matrix4x4& nodeWorld, const Primitive& p) {
+    const Quat rotation = p.rotation == Vec3::zero ? Quat::Identity() : Quat::FromEuler(p.rotation);
+    return nodeWorld * Matrix4x4::TRS(p.offset, rotation, p.size);
+}
+
+float InstanceBatcher::BoundingRadius(const Matrix4x4& m) {
+    // Half the diagonal of the unit box after the matrix: covers every unit mesh.
+    const Vec3 x{m(0, 0), m(1, 0), m(2, 0)};
+    const Vec3 y{m(0, 1), m(1, 1), m(2, 1)};
+    const Vec3 z{m(0, 2), m(1, 2), m(2, 2)};
+    return 0.5f * std::sqrt(x.SqrLength() + y.SqrLength() + z.SqrLength());
+}
+
+Matrix4x4 InstanceBatcher::Animated(const Node& node, const Matrix4x4& world, float time) {
+    // The prefab's animation clips, played as small motions of the drawing only: the game's
+    // transforms (and so physics and the headless game) stay as they are.
+    const auto animator = node.extra.find("animator");
+    if (animator == node.extra.end() || !animator->is_object()) return world;
+    const auto clip = animator->find("clip");
+    if (clip == animator->end() || !clip->is_string()) return world;
+    const std::string& name = clip->get_ref<const std::string&>();
+    if (name == "spin")
+        return world * Matrix4x4::TRS(Vec3::zero, Quat::FromEuler(0.0f, time * 180.0f, 0.0f), Vec3::one);
+    if (name == "pulse") {
+        const float s = 1.0f + 0.08f * std::sin(time * 6.0f);
+        return world * Matrix4x4::TRS(Vec3::zero, Quat::Identity(), {s, 1.0f, s});
+    }
+    return world;
+}
+
+void InstanceBatcher::Collect(const Node& root, const BatchView& view, RenderBatches& out,
+                              EffectNodeListener* effects) {
+    if (!root.activeSelf()) return;
+    Visit(root, view, out, effects);
+}
+
+void InstanceBatcher::Visit(const Node& node, const BatchView& view, RenderBatches& out,
+                            EffectNodeListener* effects) {
+    const bool effectNode = IsEffectNode(node);
+    if (effects && (effectNode || effects->Follows(&node))) effects->See(node);
+    if (!node.visuals.empty() && !effectNode) {
+        const Matrix4x4 world =
+            node.extra.is_object() ? Animated(node, node.LocalToWorld(), view.time) : node.LocalToWorld();
+        for (const Primitive& p : node.visuals) {
+            const Matrix4x4 model = PrimitiveMatrix(world, p);
+            const Vec3 center = model.GetPosition();
+            const float radius = BoundingRadius(model);
+            const Vec3 seen = view.bend.Apply(center);
+            if (Vec3::Distance(seen, view.eye) - radius > view.maxDistance ||
+                !view.frustum.SphereVisible(seen, radius)) {
+                ++out.culled;
+                continue;
+            }
+            out.Add(p.shape, model, p.color, p.emissive);
+        }
+    }
+    for (const auto& child : node.children())
+        if (child->activeSelf()) Visit(*child, view, out, effects);
+}
+
+}  // namespace fr

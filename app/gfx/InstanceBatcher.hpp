@@ -1,0 +1,80 @@
+#pragma once
+// Turns the scene tree into per-shape lists of instances (model matrix, colour, glow) that the GL
+// renderer draws with one instanced call per shape. Walking the tree skips inactive subtrees,
+// and every primitive is tested against the view volume and the draw distance, so a long track
+// costs only what is near the camera.
+//
+// Nodes that belong to effects (a "trail" or "particles" entry in their prefab extra, or a node
+// the effects host follows) are handed to the effect listener instead of being drawn as they are:
+// their look depends on whether their effect runs.
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "app/gfx/CurvedWorld.hpp"
+#include "app/gfx/ViewFrustum.hpp"
+#include "engine/math/Color.hpp"
+#include "engine/math/Matrix4x4.hpp"
+#include "engine/scene/Primitive.hpp"
+
+namespace fr {
+
+class Node;
+
+// Laid out as the GPU reads it: four matrix columns, the colour, then 1 for unlit.
+struct InstanceData {
+    float model[16];
+    float color[4];
+    float emissive;
+};
+static_assert(sizeof(InstanceData) == 21 * sizeof(float));
+
+inline constexpr int kShapeCount = 6;
+
+struct RenderBatches {
+    std::array<std::vector<InstanceData>, kShapeCount> opaque;
+    std::array<std::vector<InstanceData>, kShapeCount> transparent;  // alpha below 1, drawn last
+    size_t culled = 0;                                               // primitives thrown away
+
+    void Clear();
+    size_t Count() const;
+    void Add(PrimitiveShape shape, const Matrix4x4& model, Color color, bool emissive);
+};
+
+// What the camera sees this frame.
+struct BatchView {
+    ViewFrustum frustum;
+    Vec3 eye;
+    float maxDistance = 1000.0f;  // nothing further than this is drawn
+    CurvedWorld bend;
+    float time = 0.0f;  // seconds, for the little procedural motions (spinning coins)
+};
+
+class EffectNodeListener {
+  public:
+    virtual ~EffectNodeListener() = default;
+    // True for nodes the listener follows although their prefab does not mark them.
+    virtual bool Follows(const Node* node) const = 0;
+    // The node is active and in the scene this frame.
+    virtual void See(const Node& node) = 0;
+};
+
+class InstanceBatcher {
+  public:
+    // Appends everything visible under `root` (root included) to `out`.
+    static void Collect(const Node& root, const BatchView& view, RenderBatches& out,
+                        EffectNodeListener* effects = nullptr);
+    // A prefab node drawn by the effects host rather than as it is.
+    static bool IsEffectNode(const Node& node);
+    // Unit mesh -> world for one primitive of a node whose world matrix is `nodeWorld`.
+    static Matrix4x4 PrimitiveMatrix(const Matrix4x4& nodeWorld, const Primitive& primitive);
+    // Radius of the sphere around a unit mesh placed by `model`.
+    static float BoundingRadius(const Matrix4x4& model);
+
+  private:
+    static void Visit(const Node& node, const BatchView& view, RenderBatches& out,
+                      EffectNodeListener* effects);
+    static Matrix4x4 Animated(const Node& node, const Matrix4x4& world, float time);
+};
+
+}  // namespace fr

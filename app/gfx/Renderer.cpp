@@ -1,0 +1,81 @@
+#include "app/gfx/Renderer.hpp"
+
+#include <algorithm>
+
+#include <epoxy/gl.h>
+
+#include "app/gfx/CameraMatrices.hpp"
+#include "app/gfx/RenderFxHost.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/RenderEnvironment.hpp"
+#include "engine/scene/Node.hpp"
+#include "ui/render/DrawList.hpp"
+
+namespace fr {
+
+bool Renderer::Init(std::string& error) {
+    return scene_.Init(error) && ui_.Init(error);
+}
+
+void Renderer::DrawFrame(const FrameInput& f) {
+    if (!f.camera || !f.environment || f.width <= 0 || f.height <= 0) return;
+    const Camera& camera = *f.camera;
+    const RenderEnvironment& env = *f.environment;
+    BatchView view;
+    const float aspect = static_cast<float>(f.width) / static_cast<float>(f.height);
+    view.frustum = ViewFrustum::FromMatrix(CameraMatrices::ViewProjection(camera, aspect));
+    view.eye = camera.position;
+    // Past the end of the fog everything is fog colour: no need to draw it.
+    view.maxDistance = env.fog ? std::min(camera.farClip, std::max(env.fogEnd, 1.0f)) : camera.farClip;
+    view.bend = CurvedWorld::From(env, camera);
+    view.time = f.time;
+
+    batches_.Clear();
+    if (f.scene) InstanceBatcher::Collect(*f.scene, view, batches_, fx_);
+    if (fx_) fx_->Advance(f.seconds, batches_);
+
+    scene_.Draw(batches_, camera, env, view.bend, f.focus, f.width, f.height);
+    if (f.widgets) {
+        ui_.Draw(*f.widgets, f.width, f.height);
+    } else {
+        ui_.Draw(DrawList{}, f.width, f.height);  // resets the count
+    }
+}
+
+void Renderer::WarmUp(int width, int height) {
+    Camera camera;
+    RenderEnvironment environment;
+    environment.shadows = ShadowMode::soft;  // prepares the shadow pass too
+    batches_.Clear();
+    for (int s = 0; s < kShapeCount; ++s) {
+        const auto shape = static_cast<PrimitiveShape>(s);
+        batches_.Add(shape, Matrix4x4::TRS({0, 0, 5}, Quat::Identity(), Vec3::one), Color::white, false);
+        batches_.Add(shape, Matrix4x4::TRS({0, 0, 5}, Quat::Identity(), Vec3::one),
+                     Color::white.WithAlpha(0.5f), true);
+    }
+    scene_.Draw(batches_, camera, environment, CurvedWorld(), Vec3::zero, std::max(1, width),
+                std::max(1, height));
+    DrawList list;
+    list.quads.push_back(UiQuad{});
+    ui_.Draw(list, std::max(1, width), std::max(1, height));
+    glFinish();
+    batches_.Clear();
+}
+
+CapturedImage Renderer::Capture(int width, int height) {
+    CapturedImage image;
+    if (width <= 0 || height <= 0) return image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    ImageCapture::FlipRows(image.rgba, width, height, 4);
+    // The window is opaque whatever the scene's alpha said.
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+}  // namespace fr

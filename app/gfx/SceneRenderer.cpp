@@ -1,0 +1,251 @@
+#include "app/gfx/SceneRenderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/gfx/CameraMatrices.hpp"
+#include "app/gfx/PrimitiveMesh.hpp"
+#include "app/gfx/Shaders.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/RenderEnvironment.hpp"
+
+namespace fr {
+namespace {
+
+constexpr int kSolid = 0;
+constexpr int kSeeThrough = 1;
+
+const std::vector<InstanceData>& ListOf(const RenderBatches& batches, int list, size_t shape) {
+    return list == kSolid ? batches.opaque[shape] : batches.transparent[shape];
+}
+
+void InstanceAttributes() {
+    const GLsizei stride = sizeof(InstanceData);
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(2 + column);
+        glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(column * 4 * sizeof(float)));
+        glVertexAttribDivisor(2 + column, 1);
+    }
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(16 * sizeof(float)));
+    glVertexAttribDivisor(6, 1);
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(20 * sizeof(float)));
+    glVertexAttribDivisor(7, 1);
+}
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+    for (ShapeMesh& m : meshes_) {
+        glDeleteBuffers(1, &m.vertices);
+        glDeleteBuffers(2, m.instances.data());
+        glDeleteVertexArrays(2, m.vao.data());
+    }
+    if (targetFbo_) glDeleteFramebuffers(1, &targetFbo_);
+    if (targetColor_) glDeleteRenderbuffers(1, &targetColor_);
+    if (targetDepth_) glDeleteRenderbuffers(1, &targetDepth_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowMap_) glDeleteTextures(1, &shadowMap_);
+}
+
+bool SceneRenderer::Init(std::string& error) {
+    const std::string common = std::string(shaders::kBendFunction) + shaders::kInstanceInputs;
+    if (!lit_.Build("lit", common + shaders::kLitVertex, shaders::kLitFragment, error)) return false;
+    if (!shadow_.Build("shadow", common + shaders::kShadowVertex, shaders::kShadowFragment, error))
+        return false;
+    for (int s = 0; s < kShapeCount; ++s)
+        BuildMesh(meshes_[static_cast<size_t>(s)], static_cast<PrimitiveShape>(s));
+    return true;
+}
+
+void SceneRenderer::BuildMesh(ShapeMesh& mesh, PrimitiveShape shape) {
+    const std::vector<MeshVertex> vertices = PrimitiveMesh::Build(shape);
+    mesh.vertexCount = static_cast<GLsizei>(vertices.size());
+    glGenBuffers(1, &mesh.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glGenVertexArrays(2, mesh.vao.data());
+    glGenBuffers(2, mesh.instances.data());
+    for (int list = 0; list < 2; ++list) {
+        glBindVertexArray(mesh.vao[static_cast<size_t>(list)]);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(3 * sizeof(float)));
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.instances[static_cast<size_t>(list)]);
+        InstanceAttributes();
+    }
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::Upload(ShapeMesh& mesh, int list, const std::vector<InstanceData>& data) {
+    const auto l = static_cast<size_t>(list);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances[l]);
+    const size_t bytes = data.size() * sizeof(InstanceData);
+    if (bytes > mesh.capacity[l]) {
+        mesh.capacity[l] = std::max(bytes, mesh.capacity[l] * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.capacity[l]), nullptr, GL_STREAM_DRAW);
+    } else {
+        // Orphan the old storage so the driver need not wait for last frame's draws.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.capacity[l]), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data.data());
+}
+
+void SceneRenderer::EnsureTarget(int width, int height) {
+    if (targetFbo_ && width == targetWidth_ && height == targetHeight_) return;
+    if (!targetFbo_) {
+        glGenFramebuffers(1, &targetFbo_);
+        glGenRenderbuffers(1, &targetColor_);
+        glGenRenderbuffers(1, &targetDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, targetColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, targetDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
+    targetWidth_ = width;
+    targetHeight_ = height;
+}
+
+bool SceneRenderer::EnsureShadowMap() {
+    if (shadowFbo_) return true;
+    glGenTextures(1, &shadowMap_);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+    glDrawBuffers(0, nullptr);
+    glReadBuffer(GL_NONE);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+Matrix4x4 SceneRenderer::LightViewProjection(const RenderEnvironment& env, Vec3 focus) const {
+    Vec3 dir = env.lightDirection.SqrLength() > 1e-8f ? env.lightDirection.Normalized() : Vec3{0, -1, 0};
+    const Vec3 up = std::abs(Vec3::Dot(dir, Vec3::up)) > 0.99f ? Vec3::forward : Vec3::up;
+    const float back = 80.0f;
+    const Matrix4x4 view = CameraMatrices::View(focus - dir * back, Quat::LookRotation(dir, up));
+    return CameraMatrices::Orthographic(kShadowHalfExtent, kShadowHalfExtent, 1.0f, back * 2.0f) * view;
+}
+
+void SceneRenderer::SetBend(const GlProgram& program, const CurvedWorld& bend) const {
+    glUniform2f(program.Uniform("uBendAmount"), bend.amount().x, bend.amount().y);
+    glUniform3f(program.Uniform("uBendOrigin"), bend.origin().x, bend.origin().y, bend.origin().z);
+    glUniform1f(program.Uniform("uBendFalloff"), bend.falloff());
+    glUniform3f(program.Uniform("uBendAxis"), bend.axis().x, bend.axis().y, bend.axis().z);
+}
+
+void SceneRenderer::DrawLists(const RenderBatches& batches, int list) {
+    for (size_t s = 0; s < meshes_.size(); ++s) {
+        const auto& data = ListOf(batches, list, s);
+        if (data.empty()) continue;
+        glBindVertexArray(meshes_[s].vao[static_cast<size_t>(list)]);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, meshes_[s].vertexCount, static_cast<GLsizei>(data.size()));
+        ++drawCalls_;
+    }
+}
+
+void SceneRenderer::ShadowPass(const RenderBatches& batches, const Matrix4x4& lightViewProjection,
+                               const CurvedWorld& bend) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    shadow_.Use();
+    glUniformMatrix4fv(shadow_.Uniform("uLightViewProjection"), 1, GL_FALSE, lightViewProjection.data());
+    SetBend(shadow_, bend);
+    DrawLists(batches, kSolid);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::Draw(const RenderBatches& batches, const Camera& camera, const RenderEnvironment& env,
+                         const CurvedWorld& bend, Vec3 shadowFocus, int windowWidth, int windowHeight) {
+    drawCalls_ = 0;
+    if (windowWidth <= 0 || windowHeight <= 0) return;
+    for (size_t s = 0; s < meshes_.size(); ++s)
+        for (int list = 0; list < 2; ++list) Upload(meshes_[s], list, ListOf(batches, list, s));
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);  // the unit meshes wind clockwise seen from outside
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+
+    const bool shadows = env.shadows == ShadowMode::soft && EnsureShadowMap();
+    const Matrix4x4 lightViewProjection = LightViewProjection(env, shadowFocus);
+    if (shadows) ShadowPass(batches, lightViewProjection, bend);
+
+    const float scale = std::clamp(env.renderScale, 0.1f, 1.0f);
+    const int w = std::max(1, static_cast<int>(static_cast<float>(windowWidth) * scale));
+    const int h = std::max(1, static_cast<int>(static_cast<float>(windowHeight) * scale));
+    EnsureTarget(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+    glViewport(0, 0, w, h);
+    const Color sky = camera.background;
+    glClearColor(sky.r, sky.g, sky.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    lit_.Use();
+    const Matrix4x4 viewProjection = CameraMatrices::ViewProjection(
+        camera, static_cast<float>(windowWidth) / static_cast<float>(windowHeight));
+    glUniformMatrix4fv(lit_.Uniform("uViewProjection"), 1, GL_FALSE, viewProjection.data());
+    glUniformMatrix4fv(lit_.Uniform("uLightViewProjection"), 1, GL_FALSE, lightViewProjection.data());
+    glUniform3f(lit_.Uniform("uEye"), camera.position.x, camera.position.y, camera.position.z);
+    SetBend(lit_, bend);
+    const Vec3 toLight = env.lightDirection.SqrLength() > 1e-8f ? -env.lightDirection.Normalized() : Vec3::up;
+    glUniform3f(lit_.Uniform("uToLight"), toLight.x, toLight.y, toLight.z);
+    const float k = env.lightIntensity;
+    glUniform3f(lit_.Uniform("uLightColor"), env.lightColor.r * k, env.lightColor.g * k,
+                env.lightColor.b * k);
+    glUniform3f(lit_.Uniform("uAmbient"), env.ambientColor.r, env.ambientColor.g, env.ambientColor.b);
+    glUniform3f(lit_.Uniform("uFogColor"), env.fogColor.r, env.fogColor.g, env.fogColor.b);
+    glUniform2f(lit_.Uniform("uFogRange"), env.fogStart, env.fogEnd);
+    glUniform1f(lit_.Uniform("uFogOn"), env.fog ? 1.0f : 0.0f);
+    glUniform1f(lit_.Uniform("uShadowOn"), shadows ? 1.0f : 0.0f);
+    glUniform1f(lit_.Uniform("uShadowTexel"), 1.0f / kShadowMapSize);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_ : 0);
+    glUniform1i(lit_.Uniform("uShadowMap"), 0);
+
+    DrawLists(batches, kSolid);
+    // See-through puffs and trails: blended over the solids, without hiding one another.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawLists(batches, kSeeThrough);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+
+    // Stretch the scene image over the window.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                      w == windowWidth && h == windowHeight ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+}
+
+}  // namespace fr

@@ -1,0 +1,68 @@
+#pragma once
+// Draws the batched scene: one instanced call per shape for the solid primitives, then the
+// see-through ones blended on top; with soft shadows a depth pass from the main light first. The
+// scene goes into an offscreen image at the scene look's render scale and is stretched onto the
+// window, so low-end settings shade fewer pixels.
+#include <array>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "app/gfx/CurvedWorld.hpp"
+#include "app/gfx/GlProgram.hpp"
+#include "app/gfx/InstanceBatcher.hpp"
+#include "engine/math/Matrix4x4.hpp"
+
+namespace fr {
+
+struct Camera;
+struct RenderEnvironment;
+
+class SceneRenderer {
+  public:
+    static constexpr int kShadowMapSize = 1024;
+    // Half the width of the square around the player the shadows cover, world units.
+    static constexpr float kShadowHalfExtent = 22.0f;
+
+    SceneRenderer() = default;
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    bool Init(std::string& error);
+    // Renders into the offscreen image and copies it onto the bound window framebuffer of
+    // `windowWidth` x `windowHeight`. `shadowFocus` is the centre of the shadowed area.
+    void Draw(const RenderBatches& batches, const Camera& camera, const RenderEnvironment& environment,
+              const CurvedWorld& bend, Vec3 shadowFocus, int windowWidth, int windowHeight);
+    int drawCalls() const { return drawCalls_; }
+
+  private:
+    struct ShapeMesh {
+        GLuint vertices = 0;
+        GLsizei vertexCount = 0;
+        // One instance buffer (and vertex array) per list: solid, see-through.
+        std::array<GLuint, 2> vao{};
+        std::array<GLuint, 2> instances{};
+        std::array<size_t, 2> capacity{};
+    };
+
+    void BuildMesh(ShapeMesh& mesh, PrimitiveShape shape);
+    void Upload(ShapeMesh& mesh, int list, const std::vector<InstanceData>& data);
+    void EnsureTarget(int width, int height);
+    bool EnsureShadowMap();
+    Matrix4x4 LightViewProjection(const RenderEnvironment& environment, Vec3 focus) const;
+    void SetBend(const GlProgram& program, const CurvedWorld& bend) const;
+    void ShadowPass(const RenderBatches& batches, const Matrix4x4& lightViewProjection,
+                    const CurvedWorld& bend);
+    void DrawLists(const RenderBatches& batches, int list);
+
+    GlProgram lit_, shadow_;
+    std::array<ShapeMesh, kShapeCount> meshes_{};
+    GLuint targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
+    int targetWidth_ = 0, targetHeight_ = 0;
+    GLuint shadowFbo_ = 0, shadowMap_ = 0;
+    int drawCalls_ = 0;
+};
+
+}  // namespace fr

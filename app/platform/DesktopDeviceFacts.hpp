@@ -1,0 +1,31 @@
+#pragma once
+// The device facts of the desktop machine: processor count, memory and CPU clock from the Linux
+// /proc and /sys files, the model from the firmware's product name. Every file is optional: a
+// missing or garbled one leaves its fact unknown. The graphics device name comes from the window
+// once its GL context exists ("" when headless).
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/device/DeviceFacts.hpp"
+
+namespace fr {
+
+class DesktopDeviceFacts {
+  public:
+    // `root` is where /proc and /sys are looked for; tests point it at a folder of fake files.
+    explicit DesktopDeviceFacts(std::filesystem::path root = "/") : root_(std::move(root)) {}
+
+    DeviceFacts Read(std::string graphicsDeviceName, ScreenResolution screen) const;
+
+  private:
+    std::optional<long long> MemInfoKB(std::string_view key) const;
+    std::optional<std::string> CpuInfoField(std::string_view key) const;
+    std::string ClockKHz(const char* cpufreqFile) const;
+    std::string ProductName() const;
+
+    std::filesystem::path root_;
+};
+
+}  // namespace fr

@@ -1,0 +1,67 @@
+#pragma once
+// The desktop window: a resizable GLFW window with an OpenGL 3.3 core context. The mouse (and a
+// touch screen, which GLFW reports as the mouse) is the finger; typed characters and backspace go
+// to whoever listens (the widget toolkit's input fields); focus changes are reported so the game
+// can save when the player switches away.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct GLFWwindow;
+
+namespace fr {
+
+class ManualPointer;
+
+struct WindowOptions {
+    int width = 540;  // portrait, like a phone
+    int height = 960;
+    bool vsync = true;
+    std::string title = "Flipride";
+};
+
+struct WindowCallbacks {
+    std::function<void(bool hasFocus)> focus;
+    std::function<void(uint32_t codepoint)> character;
+    std::function<void()> backspace;
+};
+
+class Window {
+  public:
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // False (with the reason) when there is no display or no OpenGL 3.3 context.
+    bool Open(const WindowOptions& options, std::string& error);
+    bool isOpen() const { return window_ != nullptr; }
+
+    // The finger the mouse drives; its screen size follows the window.
+    void AttachPointer(ManualPointer* pointer);
+    void SetCallbacks(WindowCallbacks callbacks) { callbacks_ = std::move(callbacks); }
+
+    void PollEvents();
+    bool ShouldClose() const;
+    void RequestClose();
+    void SwapBuffers();
+    // Both development-wipe keys (Left Shift and D) are down.
+    bool WipeKeysHeld() const;
+
+    int framebufferWidth() const;
+    int framebufferHeight() const;
+
+  private:
+    static Window* From(GLFWwindow* window);
+    void OnCursor(double x, double y);
+    void OnButton(int button, int action);
+    void OnKey(int key, int action);
+    void UpdatePointerScreen();
+
+    GLFWwindow* window_ = nullptr;
+    bool glfwReady_ = false;
+    ManualPointer* pointer_ = nullptr;
+    WindowCallbacks callbacks_;
+};
+
+}  // namespace fr

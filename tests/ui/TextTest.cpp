@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "UiTestHelpers.hpp"
+#include "engine/core/Log.hpp"
+#include "ui/Canvas.hpp"
+#include "ui/render/DrawList.hpp"
+#include "ui/text/Font.hpp"
+#include "ui/text/RichText.hpp"
+#include "ui/text/TextLayout.hpp"
+#include "ui/text/Utf8.hpp"
+
+namespace fr {
+namespace {
+
+std::vector<char32_t> Decode(std::string_view text) {
+    std::vector<char32_t> out;
+    for (std::size_t pos = 0; pos < text.size();) out.push_back(Utf8::DecodeNext(text, pos));
+    return out;
+}
+
+TEST(UiText, Utf8DecodesValidTextAndReplacesEveryInvalidByte) {
+    constexpr char32_t X = Utf8::Replacement;
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<char32_t> expected;
+    } cases[] = {
+        {"ascii", "Ab", {'A', 'b'}},
+        {"two bytes", "\xC3\xA9", {0xE9}},
+        {"CJK", "\xE4\xB8\xAD\xE6\x96\x87", {0x4E2D, 0x6587}},
+        {"four bytes", "\xF0\x9F\x98\x80", {0x1F600}},
+        {"truncated at the end", "a\xE4\xB8", {'a', X, X}},
+        {"stray continuation", "\x80z", {X, 'z'}},
+        {"invalid lead",
+         "a\xFF"
+         "b",
+         {'a', X, 'b'}},
+        {"overlong slash", "\xC0\xAF", {X, X}},
+        {"surrogate", "\xED\xA0\x80", {X, X, X}},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", {X, X, X, X}},
+        {"lead cut by ascii",
+         "\xE4"
+         "ab",
+         {X, 'a', 'b'}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Decode(c.text), c.expected) << c.what;
+        // Sanitising gives valid text that decodes to the same characters.
+        EXPECT_EQ(Decode(Utf8::Sanitize(c.text)), c.expected) << c.what;
+    }
+    EXPECT_EQ(Utf8::PreviousBoundary("a\xE4\xB8\xAD", 4), 1u);
+    EXPECT_EQ(Utf8::PreviousBoundary("a\xE4\xB8\xAD", 1), 0u);
+}
+
+TEST(UiText, RichTextSplitsIntoStyledRuns) {
+    const Color base = Color::white;
+    const Color green{0, 1, 0, 1};
+    const Color red{1, 0, 0, 1};
+    struct Run {
+        std::string text;
+        float size;
+        Color color;
+    };
+    struct Case {
+        std::string text;
+        std::vector<Run> runs;
+    } cases[] = {
+        {"<size=50><color=#00ff00>x2</color></size>", {{"x2", 50, green}}},
+        {"a<color=#ff0000>b</color>c", {{"a", 30, base}, {"b", 30, red}, {"c", 30, base}}},
+        {"<size=40>a<size=20>b</size>c</size>d",
+         {{"a", 40, base}, {"b", 20, base}, {"c", 40, base}, {"d", 30, base}}},
+        {"<color=#00ff0080>t", {{"t", 30, Color{0, 1, 0, 128 / 255.0f}}}},
+        {"<b>x</b>", {{"<b>x</b>", 30, base}}},          // unknown tags stay visible
+        {"<size=abc>x", {{"<size=abc>x", 30, base}}},    // malformed value
+        {"<color=red>x", {{"<color=red>x", 30, base}}},  // names are not colours here
+        {"</color>x</size>", {{"x", 30, base}}},         // a closer with nothing open is dropped
+        {"a < b", {{"a < b", 30, base}}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        const auto runs = RichText::Parse(c.text, 30, base);
+        ASSERT_EQ(runs.size(), c.runs.size()) << c.text;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].text, c.runs[i].text) << c.text;
+            EXPECT_FLOAT_EQ(runs[i].size, c.runs[i].size) << c.text;
+            EXPECT_NEAR(runs[i].color.g, c.runs[i].color.g, 1e-4f) << c.text;
+            EXPECT_NEAR(runs[i].color.a, c.runs[i].color.a, 1e-3f) << c.text;
+        }
+    }
+    EXPECT_EQ(RichText::Strip("<size=50><color=#00ff00>x2</color></size>"), "x2");
+}
+
+// The installed font, loaded through the shipped font list.
+class UiFont : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        log_ = new Log();
+        font_ = new Font(*log_);
+        const auto assets = test::UiAssets();
+        font_->LoadFromList(assets / "ui/fonts.json", assets);
+    }
+    static void TearDownTestSuite() {
+        delete font_;
+        delete log_;
+    }
+    void SetUp() override {
+        if (!font_->loaded()) GTEST_SKIP() << "no font from assets/ui/fonts.json on this machine";
+    }
+    static Vec2 Measure(std::string_view text, float size = 100, bool rich = true) {
+        TextStyle style;
+        style.size = size;
+        style.rich = rich;
+        return TextLayout::Measure(font_, text, style);
+    }
+
+    static Log* log_;
+    static Font* font_;
+};
+Log* UiFont::log_ = nullptr;
+Font* UiFont::font_ = nullptr;
+
+TEST_F(UiFont, MeasuresLatinCjkLinesAndBrokenBytes) {
+    EXPECT_TRUE(font_->HasGlyph(U'中'));
+    const float cjk = Measure("中文").x;
+    EXPECT_NEAR(cjk, 200, 25) << "CJK characters are about an em wide";
+    EXPECT_LT(Measure("ab").x, cjk);
+    EXPECT_NEAR(Measure("ab", 50).x * 2, Measure("ab", 100).x, 0.01f) << "width scales with size";
+    EXPECT_NEAR(Measure("a\nb").y, 2 * font_->LineHeight(100), 0.01f);
+    EXPECT_NEAR(Measure("ab\nabab").x, Measure("abab").x, 0.01f) << "the widest line counts";
+    EXPECT_GT(Measure("a\xFF"
+                      "b")
+                  .x,
+              Measure("ab").x)
+        << "a broken byte still takes room (as U+FFFD)";
+    EXPECT_NEAR(Measure("<size=50>ab</size>").x, Measure("ab", 50).x, 0.01f) << "tags take no room";
+    EXPECT_GT(Measure("<size=50>ab</size>", 100, false).x, Measure("ab").x) << "plain text shows the tags";
+}
+
+TEST_F(UiFont, LabelsDrawAlignedGlyphQuadsFromTheAtlas) {
+    struct Case {
+        TextAlign align;
+        float expectedLeft;  // of the first glyph's pen position, box-relative
+    };
+    Canvas canvas(*log_, font_);
+    Widget& label = test::Box(test::Page(canvas, "Page"), "Label", {0, 0}, {1000, 200}, false);
+    Text& text = label.AddText();
+    text.text = "中文 ok";
+    text.fontSize = 80;
+    const float width = Measure("中文 ok", 80).x;
+    for (const auto& c : {Case{TextAlign::Left, 0}, Case{TextAlign::Center, (1000 - width) / 2},
+                          Case{TextAlign::Right, 1000 - width}}) {
+        text.align = c.align;
+        DrawList list;
+        canvas.BuildDrawList(list);
+        ASSERT_EQ(list.quads.size(), 4u) << "the space draws nothing";
+        for (const UiQuad& q : list.quads) {
+            EXPECT_EQ(q.texture, UiTexture::glyphAtlas);
+            EXPECT_GE(q.uv.x, 0);
+            EXPECT_LE(q.uv.x + q.uv.w, 1.0f);
+            EXPECT_LE(q.uv.y + q.uv.h, 1.0f);
+        }
+        // Box left edge on screen is 540 - 500 = 40; glyph bitmaps start close to the pen.
+        EXPECT_NEAR(list.quads[0].rect.x, 40 + c.expectedLeft, 10) << static_cast<int>(c.align);
+        EXPECT_NE(list.atlas.pixels, nullptr);
+        EXPECT_GT(list.atlas.width, 0);
+    }
+    // The glyphs sit inside the box vertically (middle alignment).
+    DrawList list;
+    canvas.BuildDrawList(list);
+    for (const UiQuad& q : list.quads) {
+        EXPECT_GT(q.rect.y, 960 - 100);
+        EXPECT_LT(q.rect.y + q.rect.h, 960 + 100);
+    }
+}
+
+TEST_F(UiFont, RichColourRunsTintTheirGlyphs) {
+    Canvas canvas(*log_, font_);
+    Widget& label = test::Box(test::Page(canvas, "Page"), "Label", {0, 0}, {1000, 200}, false);
+    label.AddText().text = "a<size=50><color=#00ff00>x2</color></size>";
+    DrawList list;
+    canvas.BuildDrawList(list);
+    ASSERT_EQ(list.quads.size(), 3u);
+    EXPECT_EQ(list.quads[0].color, Color::white);
+    EXPECT_EQ(list.quads[2].color, (Color{0, 1, 0, 1}));
+    EXPECT_GT(list.quads[2].rect.h, list.quads[0].rect.h * 0.9f) << "'2' at 50 is taller than 'a' at 36";
+}
+
+TEST(UiText, MissingFontLogsOnceAndDrawsNoGlyphs) {
+    test::UiTempFolder folder;
+    const auto list = folder.path() / "fonts.json";
+    std::ofstream(list) << R"({"fonts": ["no/such/font.ttc", "also/missing.ttf"]})";
+    Log log;
+    log.SetCapture(true);
+    Font font(log);
+    EXPECT_FALSE(font.LoadFromList(list, folder.path()));
+    EXPECT_FALSE(font.loaded());
+    EXPECT_EQ(log.Captured().size(), 1u);
+    EXPECT_TRUE(log.Contains("no/such/font.ttc"));
+
+    Canvas canvas(log, &font);
+    Widget& label = test::Box(test::Page(canvas, "Page"), "Label", {0, 0}, {400, 100}, false);
+    label.AddText().text = "Hello 中文";
+    DrawList drawn;
+    canvas.BuildDrawList(drawn);
+    EXPECT_TRUE(drawn.quads.empty());
+    EXPECT_GT(TextLayout::Measure(&font, "Hello", {}).x, 0) << "layout still gets an estimate";
+
+    std::ofstream(list) << "not json";
+    EXPECT_FALSE(font.LoadFromList(list, folder.path()));
+    EXPECT_TRUE(log.Contains("fonts.json"));
+}
+
+TEST(UiText, AtlasPacksGrowsAndReportsFull) {
+    GlyphAtlas atlas(64, 128, 32);
+    std::vector<AtlasSlot> slots;
+    while (auto slot = atlas.Allocate(20, 20)) slots.push_back(*slot);
+    EXPECT_EQ(slots.size(), 18u) << "3 per 64-pixel row, 6 rows of 21 in 128";
+    EXPECT_EQ(atlas.height(), 128);
+    for (std::size_t i = 1; i < slots.size(); ++i) {
+        const auto& a = slots[i - 1];
+        const auto& b = slots[i];
+        EXPECT_TRUE(a.y != b.y || b.x >= a.x + a.w) << "no overlap";
+    }
+    const auto generation = atlas.generation();
+    atlas.Reset();
+    EXPECT_GT(atlas.generation(), generation);
+    EXPECT_TRUE(atlas.Allocate(20, 20).has_value());
+    EXPECT_FALSE(atlas.Allocate(100, 10).has_value()) << "wider than the atlas";
+}
+
+}  // namespace
+}  // namespace fr

@@ -1,0 +1,105 @@
+// Runs the real binary in a virtual display, lets the bot ride, and looks at the screenshot.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "support/GameFixture.hpp"
+
+// Only to read the screenshot back; private to this file.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+namespace fr::test {
+namespace {
+
+bool HaveXvfb() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
+struct ChildRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+ChildRun RunInVirtualDisplay(const std::string& args) {
+    // Mesa's software GL keeps allocations until exit: leak checks would only report those.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s \"-screen 0 1280x1024x24\" " +
+                                std::string(FLIPRIDE_BINARY) + " " + args + " 2>/dev/null";
+    ChildRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(Window, AutoplayedRaceLeavesAColourfulScreenshotAtTheWindowSize) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    TempFolder tmp;
+    const std::string png = (tmp.path() / "race.png").string();
+    const ChildRun run = RunInVirtualDisplay("--autoplay --no-vsync --frames 600 --stats --screenshot " +
+                                             png + " --data-dir " + (tmp.path() / "data").string());
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("\"fps_avg\""), std::string::npos) << run.out;
+
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(png.c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << "no readable PNG at " << png;
+    EXPECT_EQ(width, 540);
+    EXPECT_EQ(height, 960);
+
+    // Not one flat colour: many distinct colours and a real spread of brightness.
+    std::set<int> colours;
+    double sum = 0.0, sumSquares = 0.0;
+    const int count = width * height;
+    for (int i = 0; i < count; ++i) {
+        const stbi_uc* p = pixels + 3 * i;
+        colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+        const double luma = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+        sum += luma;
+        sumSquares += luma * luma;
+    }
+    stbi_image_free(pixels);
+    const double mean = sum / count;
+    const double deviation = std::sqrt(std::max(0.0, sumSquares / count - mean * mean));
+    EXPECT_GE(colours.size(), 20u);
+    EXPECT_GT(deviation, 10.0);
+}
+
+TEST(Window, UnusableWindowSizesAreRefusedBeforeAnythingOpens) {
+    for (const char* args : {"--size 540by960", "--size 10x10", "--width 0", "--frames 0"}) {
+        const ChildRun run = RunInVirtualDisplay(args);
+        EXPECT_EQ(run.exitCode, 2) << args;
+    }
+}
+
+TEST(Window, WithoutADisplayTheHeadlessRaceRunsInstead) {
+    TempFolder tmp;
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 " +
+                                std::string(FLIPRIDE_BINARY) + " --frames 5 --data-dir " +
+                                (tmp.path() / "data").string() + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    EXPECT_NE(out.find("no display"), std::string::npos) << out;
+    EXPECT_NE(out.find("headless race"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace fr::test

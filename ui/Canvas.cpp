@@ -1,0 +1,483 @@
+#include "ui/Canvas.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.hpp"
+#include "engine/i18n/Localization.hpp"
+#include "ui/text/Font.hpp"
+
+namespace fr {
+
+namespace {
+
+UiRect Intersect(const UiRect& a, const UiRect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+bool Overlaps(const UiRect& a, const UiRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+UiRect Bounds(const Affine2& map, const UiRect& r) {
+    const Vec2 corners[] = {map.Apply({r.x, r.y}), map.Apply({r.x + r.w, r.y}), map.Apply({r.x, r.y + r.h}),
+                            map.Apply({r.x + r.w, r.y + r.h})};
+    Vec2 lo = corners[0], hi = corners[0];
+    for (const Vec2& c : corners) {
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+bool IsHandler(const Widget& w) {
+    return w.button() || w.toggle() || w.slider() || w.input();
+}
+
+}  // namespace
+
+Widget* Canvas::Tracked::Get() const {
+    return widget && !life.expired() ? widget : nullptr;
+}
+
+// Walks the tree once per frame and appends the quads of what is visible.
+class Canvas::Builder {
+  public:
+    Builder(Canvas& canvas, DrawList& out) : canvas_(canvas), out_(out) {}
+
+    void Draw(const Widget& w, float parentAlpha, const UiRect& clip) {
+        if (!w.activeSelf()) return;
+        const float alpha = parentAlpha * w.alpha;
+        if (alpha <= 0.0f) return;  // a fully transparent group draws nothing below it
+        const bool visible = Overlaps(w.screenRect(), clip);
+        if (visible) DrawOwn(w, alpha, clip);
+        UiRect inner = clip;
+        if (w.mask()) {
+            inner = Intersect(clip, w.screenRect());
+            if (inner.w <= 0 || inner.h <= 0) return;  // everything below is clipped away
+        }
+        for (const auto& child : w.children()) Draw(*child, alpha, inner);
+        if (const InputField* field = w.input(); field && field->focused() && visible)
+            DrawCaret(w, *field, alpha, inner);
+    }
+
+  private:
+    void DrawOwn(const Widget& w, float alpha, const UiRect& clip) {
+        if (const Image* image = w.image(); image && (!w.mask() || w.mask()->showGraphic))
+            DrawImage(w, *image, alpha, clip);
+        if (const Text* text = w.text()) DrawText(w, *text, alpha, clip);
+    }
+
+    // A quad for a rect in the widget's own space (y up).
+    UiQuad QuadFor(const Widget& w, const UiRect& local) const {
+        const Affine2& m = w.localToScreen();
+        const Vec2 centre = m.Apply({local.x + local.w * 0.5f, local.y + local.h * 0.5f});
+        const float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
+        UiQuad q;
+        const float w_ = local.w * sx, h_ = local.h * sy;
+        q.rect = {centre.x - w_ * 0.5f, centre.y - h_ * 0.5f, w_, h_};
+        const float degrees = std::atan2(-m.b, m.a) * Mathf::Rad2Deg;
+        q.rotation = std::fabs(degrees) < 1e-4f ? 0.0f : degrees;
+        return q;
+    }
+
+    void DrawImage(const Widget& w, const Image& image, float alpha, const UiRect& clip) {
+        Color color = image.color;
+        if (const Button* button = w.button()) color = color * button->CurrentTint();
+        color.a *= alpha;
+        if (color.a <= 0.0f) return;
+        UiRect local = w.localRect();
+        float fill = 1.0f;
+        if (image.fillHorizontal) {
+            fill = std::isfinite(image.fillAmount) ? Mathf::Clamp01(image.fillAmount) : 1.0f;
+            if (fill <= 0.0f) return;
+            local.w *= fill;
+        }
+        UiQuad q = QuadFor(w, local);
+        q.uv = {0, 0, fill, 1};
+        q.color = color;
+        q.clip = clip;
+        if (!image.sprite.empty()) {
+            q.texture = UiTexture::image;
+            q.imageId = canvas_.ImageId(image.sprite);
+        }
+        out_.quads.push_back(q);
+    }
+
+    void DrawText(const Widget& w, const Text& text, float alpha, const UiRect& clip) {
+        if (!canvas_.font_ || !canvas_.font_->loaded()) return;
+        const Affine2& m = w.localToScreen();
+        const float pixelsPerUnit = std::sqrt(m.c * m.c + m.d * m.d);
+        const UiRect& r = w.localRect();
+        const TextLayout& layout =
+            text.Layout(canvas_.font_, canvas_.localization_, {r.w, r.h}, pixelsPerUnit);
+        for (const LaidGlyph& g : layout.glyphs()) {
+            // Box coordinates run down from the top-left corner; the widget's space runs up.
+            const UiRect local{r.x + g.rect.x, r.y + r.h - g.rect.y - g.rect.h, g.rect.w, g.rect.h};
+            UiQuad q = QuadFor(w, local);
+            if (!Overlaps(q.rect, clip)) continue;
+            q.uv = g.uv;  // atlas pixels until the list is finished
+            q.color = g.color;
+            q.color.a *= alpha;
+            if (q.color.a <= 0.0f) continue;
+            q.texture = UiTexture::glyphAtlas;
+            q.clip = clip;
+            out_.quads.push_back(q);
+        }
+    }
+
+    void DrawCaret(const Widget& w, const InputField& field, float alpha, const UiRect& clip) {
+        const Widget* shown = w.Find(field.textChild);
+        if (!shown || !shown->activeInHierarchy() || !shown->text()) return;
+        const Text& label = *shown->text();
+        const UiRect& r = shown->localRect();
+        const float x = TextLayout::CaretX(canvas_.font_, field.text(), field.caret(), label.style(), r.w);
+        const float height = label.fontSize;
+        UiQuad q = QuadFor(*shown, {r.x + x, r.y + (r.h - height) * 0.5f, 3.0f, height});
+        q.color = label.color;
+        q.color.a *= alpha;
+        q.clip = clip;
+        out_.quads.push_back(q);
+    }
+
+    Canvas& canvas_;
+    DrawList& out_;
+};
+
+Canvas::Canvas(Log& log, Font* font, Localization* localization)
+    : log_(log), font_(font), localization_(localization), root_(std::make_unique<Widget>("")) {
+    root_->rect.Stretch();
+}
+
+Canvas::~Canvas() = default;
+
+void Canvas::SetScreenSize(Vec2 pixels) {
+    if (!(pixels.x >= 1.0f) || !(pixels.y >= 1.0f) || !std::isfinite(pixels.x) || !std::isfinite(pixels.y)) {
+        log_.Warning("Canvas: ignoring screen size " + std::to_string(pixels.x) + "x" +
+                     std::to_string(pixels.y));
+        return;
+    }
+    screen_ = pixels;
+}
+
+void Canvas::SetSafeArea(UiRect pixels) {
+    if (!(pixels.w > 0) || !(pixels.h > 0)) {
+        log_.Warning("Canvas: ignoring an empty safe area; using the whole screen");
+        hasSafeArea_ = false;
+        return;
+    }
+    safeArea_ = pixels;
+    hasSafeArea_ = true;
+}
+
+UiRect Canvas::safeArea() const {
+    const UiRect whole{0, 0, screen_.x, screen_.y};
+    return hasSafeArea_ ? Intersect(safeArea_, whole) : whole;
+}
+
+float Canvas::scaleFactor() const {
+    // Match width and height half and half: the geometric mean of the two ratios.
+    return std::sqrt((screen_.x / referenceResolution.x) * (screen_.y / referenceResolution.y));
+}
+
+Vec2 Canvas::canvasSize() const {
+    return screen_ / scaleFactor();
+}
+
+Affine2 Canvas::RootToScreen() const {
+    const float s = scaleFactor();
+    return {s, 0, 0, -s, 0, screen_.y};  // y up in canvas units -> y down in pixels
+}
+
+Widget* Canvas::AddPage(std::unique_ptr<Widget> page) {
+    if (!page) {
+        log_.Warning("Canvas: AddPage was given no page (did it fail to load?)");
+        return nullptr;
+    }
+    return root_->AddChild(std::move(page));
+}
+
+std::unique_ptr<Widget> Canvas::RemovePage(Widget* page) {
+    return root_->DetachChild(page);
+}
+
+bool Canvas::DestroyPage(Widget* page) {
+    return root_->DestroyChild(page);
+}
+
+void Canvas::Layout() {
+    const Vec2 size = canvasSize();
+    root_->localRect_ = {0, 0, size.x, size.y};
+    root_->toScreen_ = RootToScreen();
+    root_->screenRect_ = {0, 0, screen_.x, screen_.y};
+    for (const auto& child : root_->children_) LayoutWidget(*child, root_->localRect_, root_->toScreen_);
+}
+
+void Canvas::LayoutWidget(Widget& w, const UiRect& parentRect, const Affine2& parentToScreen) {
+    UiRect pr = parentRect;
+    Affine2 toParentScreen = parentToScreen;
+    if (w.fitSafeArea) {
+        // The safe area in the root's units, bottom-left origin.
+        const float s = scaleFactor();
+        const UiRect safe = safeArea();
+        pr = {safe.x / s, (screen_.y - safe.y - safe.h) / s, safe.w / s, safe.h / s};
+        toParentScreen = RootToScreen();
+    }
+    const RectTransform& rt = w.rect;
+    const Vec2 amin{pr.x + rt.anchorMin.x * pr.w, pr.y + rt.anchorMin.y * pr.h};
+    const Vec2 amax{pr.x + rt.anchorMax.x * pr.w, pr.y + rt.anchorMax.y * pr.h};
+    const Vec2 size{std::max(0.0f, amax.x - amin.x + rt.sizeDelta.x),
+                    std::max(0.0f, amax.y - amin.y + rt.sizeDelta.y)};
+    const Vec2 pivotAt{amin.x + (amax.x - amin.x) * rt.pivot.x + rt.anchoredPosition.x,
+                       amin.y + (amax.y - amin.y) * rt.pivot.y + rt.anchoredPosition.y};
+    w.toScreen_ = toParentScreen * Affine2::Translate(pivotAt) * Affine2::Rotate(rt.rotation) *
+                  Affine2::Scale({rt.localScale.x, rt.localScale.y});
+    w.localRect_ = {-rt.pivot.x * size.x, -rt.pivot.y * size.y, size.x, size.y};
+    w.screenRect_ = Bounds(w.toScreen_, w.localRect_);
+    for (const auto& child : w.children_) LayoutWidget(*child, w.localRect_, w.toScreen_);
+
+    if (ScrollView* scroll = w.scrollView()) {
+        Widget* content = scroll->contentWidget();
+        if (content && content->parent_) {
+            const Vec2 before = content->rect.anchoredPosition;
+            scroll->Clamp();
+            if (!(content->rect.anchoredPosition == before)) {
+                Widget& holder = *content->parent_;
+                LayoutWidget(*content, holder.localRect_, holder.toScreen_);
+            }
+        }
+    }
+}
+
+void Canvas::BuildDrawList(DrawList& out) {
+    out.Clear();
+    if (font_) font_->ResetIfFull();
+    Layout();
+    Builder builder(*this, out);
+    const UiRect screen{0, 0, screen_.x, screen_.y};
+    for (const auto& page : root_->children_) builder.Draw(*page, 1.0f, screen);
+    out.images = &imageNames_;
+    if (font_) {
+        out.atlas = font_->atlas().View();
+        // Glyph quads carry atlas pixels while the atlas may still grow; normalise them now.
+        const float iw = 1.0f / static_cast<float>(out.atlas.width);
+        const float ih = 1.0f / static_cast<float>(out.atlas.height);
+        for (UiQuad& q : out.quads) {
+            if (q.texture != UiTexture::glyphAtlas) continue;
+            q.uv = {q.uv.x * iw, q.uv.y * ih, q.uv.w * iw, q.uv.h * ih};
+        }
+    } else {
+        out.atlas = {};
+    }
+}
+
+// ---- pointer ----
+
+Widget* Canvas::HitWidget(Widget& w, Vec2 px) {
+    if (!w.active_ || !w.blocksRaycasts) return nullptr;
+    if (w.mask_ && !w.ContainsScreenPoint(px)) return nullptr;  // clipped children take no hits
+    for (auto it = w.children_.rbegin(); it != w.children_.rend(); ++it) {
+        if (Widget* hit = HitWidget(**it, px)) return hit;
+    }
+    const bool target = (w.image_ && w.image_->raycastTarget) || (w.text_ && w.text_->raycastTarget);
+    return target && w.ContainsScreenPoint(px) ? &w : nullptr;
+}
+
+Widget* Canvas::HitTest(Vec2 screenPx) {
+    Layout();
+    for (auto it = root_->children_.rbegin(); it != root_->children_.rend(); ++it) {
+        if (Widget* hit = HitWidget(**it, screenPx)) return hit;
+    }
+    return nullptr;
+}
+
+Widget* Canvas::Handler(Widget* hit) {
+    for (Widget* w = hit; w; w = w->parent_) {
+        if (IsHandler(*w)) return w;
+    }
+    return nullptr;
+}
+
+Widget* Canvas::ScrollAncestor(Widget* w) {
+    for (; w; w = w->parent_) {
+        if (w->scrollView()) return w;
+    }
+    return nullptr;
+}
+
+void Canvas::ClearPress() {
+    if (Widget* w = pressed_.Get(); w && w->button()) w->button()->pressed_ = false;
+    pressed_ = {};
+    slider_ = {};
+    scroll_ = {};
+    scrolling_ = false;
+}
+
+bool Canvas::PointerDown(Vec2 screenPx) {
+    ClearPress();
+    pointerDown_ = true;
+    downPx_ = lastPx_ = screenPx;
+    Widget* hit = HitTest(screenPx);
+    Widget* handler = Handler(hit);
+    // Pressing anywhere but the focused field ends its editing.
+    if (InputField* field = focusedInput(); field && (!handler || handler->input() != field)) Focus(nullptr);
+    if (!hit) return false;
+    if (handler) {
+        if (Slider* slider = handler->slider()) {
+            if (slider->interactable) {
+                slider_ = {handler, handler->lifeToken()};
+                DragSlider(*handler, screenPx);
+                return true;
+            }
+        } else if ((handler->button() && handler->button()->interactable) ||
+                   (handler->toggle() && handler->toggle()->interactable) ||
+                   (handler->input() && handler->input()->interactable)) {
+            pressed_ = {handler, handler->lifeToken()};
+            if (handler->button()) handler->button()->pressed_ = true;
+        }
+    }
+    if (Widget* scroll = ScrollAncestor(hit)) scroll_ = {scroll, scroll->lifeToken()};
+    return true;
+}
+
+bool Canvas::PointerMove(Vec2 screenPx) {
+    if (!pointerDown_) return HitTest(screenPx) != nullptr;
+    Layout();
+    if (Widget* slider = slider_.Get()) {
+        DragSlider(*slider, screenPx);
+    } else if (scroll_.Get()) {
+        ScrollDrag(screenPx);
+    }
+    if (Widget* pressed = pressed_.Get(); pressed && pressed->button()) {
+        // Shown pressed only while the pointer stays over it.
+        pressed->button()->pressed_ = Handler(HitTest(screenPx)) == pressed;
+    }
+    lastPx_ = screenPx;
+    return true;
+}
+
+void Canvas::ScrollDrag(Vec2 px) {
+    Widget* view = scroll_.Get();
+    if (!view) return;
+    Vec2 from = lastPx_;
+    if (!scrolling_) {
+        if (Vec2::Distance(px, downPx_) <= dragThresholdPx) return;
+        // The press becomes a drag: the button under it will not click.
+        scrolling_ = true;
+        if (Widget* pressed = pressed_.Get(); pressed && pressed->button())
+            pressed->button()->pressed_ = false;
+        pressed_ = {};
+        from = downPx_;
+    }
+    const Vec2 delta = view->localToScreen().Inverse().ApplyVector(px - from);
+    view->scrollView()->ScrollBy(delta);
+    Layout();
+}
+
+void Canvas::DragSlider(Widget& w, Vec2 px) {
+    const Vec2 local = w.ScreenToLocal(px);
+    const UiRect& r = w.localRect();
+    if (r.w <= 0) return;
+    w.slider()->SetNormalizedValue((local.x - r.x) / r.w);
+}
+
+bool Canvas::PointerUp(Vec2 screenPx) {
+    if (!pointerDown_) return HitTest(screenPx) != nullptr;
+    pointerDown_ = false;
+    Widget* pressed = pressed_.Get();
+    const bool click = pressed && !scrolling_ && Handler(HitTest(screenPx)) == pressed;
+    ClearPress();
+    if (click) Activate(*pressed);
+    return true;
+}
+
+bool Canvas::Wheel(Vec2 screenPx, float notches) {
+    Widget* hit = HitTest(screenPx);
+    if (Widget* view = ScrollAncestor(hit); view && std::isfinite(notches)) {
+        view->scrollView()->ScrollBy({0.0f, -notches * view->scrollView()->wheelStep});
+        Layout();
+    }
+    return hit != nullptr;
+}
+
+void Canvas::Activate(Widget& w) {
+    // Handlers may close the page the widget is on, so nothing touches `w` after calling one.
+    if (Button* button = w.button()) {
+        if (button->interactable && button->onClick) {
+            auto callback = button->onClick;
+            callback();
+        }
+    } else if (Toggle* toggle = w.toggle()) {
+        if (toggle->interactable) toggle->SetIsOn(!toggle->isOn());
+    } else if (InputField* field = w.input()) {
+        if (field->interactable) Focus(field);
+    }
+}
+
+bool Canvas::Tap(std::string_view path) {
+    Widget* w = Find(path);
+    if (!w || !w->activeInHierarchy()) return false;
+    if (Button* button = w->button()) {
+        if (!button->interactable) return false;
+        Activate(*w);
+        return true;
+    }
+    if (Toggle* toggle = w->toggle()) {
+        if (!toggle->interactable) return false;
+        Activate(*w);
+        return true;
+    }
+    return false;
+}
+
+// ---- keyboard ----
+
+InputField* Canvas::focusedInput() const {
+    Widget* w = focused_.Get();
+    return w && w->input() && w->input()->focused_ ? w->input() : nullptr;
+}
+
+void Canvas::Focus(InputField* field) {
+    InputField* previous = focusedInput();
+    if (previous == field) return;
+    focused_ = {};
+    if (previous) {
+        previous->focused_ = false;
+        if (previous->onEndEdit) {
+            auto callback = previous->onEndEdit;
+            const std::string text = previous->text();
+            callback(text);
+        }
+    }
+    if (field) {
+        field->focused_ = true;
+        field->SetCaret(field->text().size());
+        focused_ = {&field->widget_, field->widget_.lifeToken()};
+    }
+}
+
+void Canvas::TypeText(std::string_view utf8) {
+    if (InputField* field = focusedInput(); field && field->interactable) field->Insert(utf8);
+}
+
+void Canvas::Backspace() {
+    if (InputField* field = focusedInput(); field && field->interactable) field->Backspace();
+}
+
+void Canvas::Submit() {
+    Focus(nullptr);
+}
+
+uint32_t Canvas::ImageId(std::string_view sprite) {
+    if (sprite.empty()) return 0;
+    auto it = imageIds_.find(sprite);
+    if (it != imageIds_.end()) return it->second;
+    imageNames_.emplace_back(sprite);
+    const auto id = static_cast<uint32_t>(imageNames_.size());
+    imageIds_.emplace(std::string(sprite), id);
+    return id;
+}
+
+}  // namespace fr

@@ -1,0 +1,55 @@
+#pragma once
+// A label: UTF-8 text (or a localisation term) drawn in one font with a size, colour, alignment
+// and optional inline tags (<size=N>, <color=#rrggbb>).
+#include <cstdint>
+#include <string>
+
+#include "engine/math/Color.hpp"
+#include "engine/math/Vec2.hpp"
+#include "ui/text/TextLayout.hpp"
+
+namespace fr {
+
+class Localization;
+
+class Text {
+  public:
+    std::string text;
+    // When set (and the canvas has a Localization) the label shows the term's text in the
+    // current language instead of `text`; it follows language changes by itself.
+    std::string term;
+    float fontSize = 36;
+    Color color = Color::white;
+    TextAlign align = TextAlign::Center;
+    TextVAlign valign = TextVAlign::Middle;
+    bool richText = true;
+    bool raycastTarget = false;
+
+    // The string shown: the term's text or `text`.
+    const std::string& Displayed(const Localization* localization) const;
+    TextStyle style() const { return {fontSize, color, align, valign, richText}; }
+
+    // The laid-out glyphs for a box, rebuilt only when something that shapes them changed.
+    const TextLayout& Layout(Font* font, const Localization* localization, Vec2 boxSize,
+                             float pixelsPerUnit) const;
+
+  private:
+    mutable std::string resolved_;  // term text cache
+    mutable std::string resolvedTerm_;
+    mutable std::string resolvedLanguage_;
+    mutable bool hasResolved_ = false;
+
+    struct Key {
+        std::string text;
+        TextStyle style;
+        Vec2 box;
+        float pixelsPerUnit = 0;
+        uint64_t generation = 0;
+        const Font* font = nullptr;
+    };
+    mutable Key key_;
+    mutable bool hasLayout_ = false;
+    mutable TextLayout layout_;
+};
+
+}  // namespace fr

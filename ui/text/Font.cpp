@@ -1,0 +1,197 @@
+#include "ui/text/Font.hpp"
+
+#include <fstream>
+#include <iterator>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.hpp"
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wcast-qual"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wdouble-promotion"
+#endif
+#include <stb/stb_truetype.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace fr {
+
+namespace {
+
+// Without a font, layout still needs widths: Latin about half an em, wide scripts a full em.
+float EstimatedAdvance(char32_t cp, float size) {
+    return (cp >= 0x2E80 ? 1.0f : 0.5f) * size;
+}
+
+constexpr int kBuckets[] = {32, 64, 128};
+
+}  // namespace
+
+struct Font::Impl {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+    int ascent = 0, descent = 0, lineGap = 0;
+    float emScale = 1;  // font units to pixels for an em of 1 pixel
+    std::unordered_map<char32_t, int> glyphIndex;
+    std::unordered_map<char32_t, float> advanceEm;  // per em of 1
+
+    int GlyphIndex(char32_t cp) {
+        auto it = glyphIndex.find(cp);
+        if (it != glyphIndex.end()) return it->second;
+        const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+        glyphIndex.emplace(cp, index);
+        return index;
+    }
+    float AdvanceEm(char32_t cp) {
+        auto it = advanceEm.find(cp);
+        if (it != advanceEm.end()) return it->second;
+        int advance = 0, bearing = 0;
+        stbtt_GetGlyphHMetrics(&info, GlyphIndex(cp), &advance, &bearing);
+        const float em = static_cast<float>(advance) * emScale;
+        advanceEm.emplace(cp, em);
+        return em;
+    }
+};
+
+Font::Font(Log& log) : log_(log) {}
+Font::~Font() = default;
+
+bool Font::loaded() const {
+    return impl_ != nullptr;
+}
+
+bool Font::LoadFromList(const std::filesystem::path& listFile, const std::filesystem::path& assetsRoot) {
+    std::ifstream in(listFile);
+    if (!in) {
+        log_.Error("Font: cannot read the font list " + listFile.generic_string() +
+                   "; text will not be drawn");
+        return false;
+    }
+    const auto list = nlohmann::json::parse(in, nullptr, false);
+    if (!list.is_object() || !list.contains("fonts") || !list["fonts"].is_array()) {
+        log_.Error("Font: " + listFile.generic_string() +
+                   ": expected {\"fonts\": [\"path\", ...]}; text will not be drawn");
+        return false;
+    }
+    std::string tried;
+    for (std::size_t i = 0; i < list["fonts"].size(); ++i) {
+        const auto& entry = list["fonts"][i];
+        if (!entry.is_string()) {
+            log_.Warning("Font: " + listFile.generic_string() + ": /fonts/" + std::to_string(i) +
+                         ": not a string");
+            continue;
+        }
+        std::filesystem::path candidate(entry.get<std::string>());
+        if (candidate.is_relative()) candidate = assetsRoot / candidate;
+        tried += (tried.empty() ? "" : ", ") + candidate.generic_string();
+        if (TryLoad(candidate)) return true;
+    }
+    log_.Error("Font: no usable font in " + listFile.generic_string() + " (tried: " + tried +
+               "); text will not be drawn");
+    return false;
+}
+
+bool Font::LoadFile(const std::filesystem::path& file) {
+    if (TryLoad(file)) return true;
+    log_.Error("Font: cannot load " + file.generic_string() + "; text will not be drawn");
+    return false;
+}
+
+bool Font::TryLoad(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    auto impl = std::make_unique<Impl>();
+    impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (impl->data.empty()) return false;
+    // A collection holds several faces; the first one is the regular face.
+    const int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) return false;
+    stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);
+    impl->emScale = stbtt_ScaleForMappingEmToPixels(&impl->info, 1.0f);
+    impl_ = std::move(impl);
+    path_ = file.generic_string();
+    glyphs_.clear();
+    atlas_.Reset();
+    return true;
+}
+
+float Font::Ascent(float size) const {
+    return impl_ ? static_cast<float>(impl_->ascent) * impl_->emScale * size : 0.9f * size;
+}
+
+float Font::Descent(float size) const {
+    return impl_ ? static_cast<float>(-impl_->descent) * impl_->emScale * size : 0.3f * size;
+}
+
+float Font::LineHeight(float size) const {
+    if (!impl_) return 1.2f * size;
+    return static_cast<float>(impl_->ascent - impl_->descent + impl_->lineGap) * impl_->emScale * size;
+}
+
+float Font::Advance(char32_t cp, float size) const {
+    return impl_ ? impl_->AdvanceEm(cp) * size : EstimatedAdvance(cp, size);
+}
+
+bool Font::HasGlyph(char32_t cp) const {
+    return impl_ && impl_->GlyphIndex(cp) != 0;
+}
+
+int Font::BucketFor(float pixelSize) {
+    for (int bucket : kBuckets) {
+        if (pixelSize <= bucket * 1.15f) return bucket;
+    }
+    return kBuckets[std::size(kBuckets) - 1];
+}
+
+const Glyph& Font::GetGlyph(char32_t cp, int bucket) {
+    if (!impl_) return blank_;
+    const uint64_t key = (static_cast<uint64_t>(bucket) << 32) | cp;
+    auto it = glyphs_.find(key);
+    if (it != glyphs_.end()) return it->second;
+
+    const int index = impl_->GlyphIndex(cp);
+    const float scale = impl_->emScale * static_cast<float>(bucket);
+    Glyph glyph;
+    glyph.bucket = bucket;
+    glyph.advance = impl_->AdvanceEm(cp) * static_cast<float>(bucket);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(&impl_->info, index, scale, scale, &x0, &y0, &x1, &y1);
+    const int w = x1 - x0, h = y1 - y0;
+    if (w > 0 && h > 0) {
+        const auto slot = atlas_.Allocate(w, h);
+        if (!slot) {
+            // Not cached: after the atlas starts over the glyph is rasterised again.
+            full_ = true;
+            return blank_;
+        }
+        std::vector<unsigned char> bitmap(static_cast<std::size_t>(w) * h);
+        stbtt_MakeGlyphBitmap(&impl_->info, bitmap.data(), w, h, w, scale, scale, index);
+        atlas_.Write(*slot, bitmap.data(), w);
+        glyph.slot = *slot;
+        glyph.x0 = static_cast<float>(x0);
+        glyph.y0 = static_cast<float>(y0);
+        glyph.valid = true;
+    }
+    return glyphs_.emplace(key, glyph).first->second;
+}
+
+void Font::ResetIfFull() {
+    if (!full_) return;
+    log_.Debug("Font: glyph atlas full, starting it over");
+    atlas_.Reset();
+    glyphs_.clear();
+    full_ = false;
+}
+
+}  // namespace fr

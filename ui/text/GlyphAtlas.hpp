@@ -1,0 +1,52 @@
+#pragma once
+// One 8-bit coverage bitmap that glyphs are packed into on shelves (rows of similar height). It
+// starts small and doubles its height up to a bound; when nothing more fits the caller resets it
+// and rasterises again. `version` changes whenever pixels change, `generation` on every reset, so
+// cached glyph positions from an older generation are known to be stale.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "ui/render/DrawList.hpp"
+
+namespace fr {
+
+struct AtlasSlot {
+    int x = 0, y = 0, w = 0, h = 0;  // pixels
+};
+
+class GlyphAtlas {
+  public:
+    explicit GlyphAtlas(int width = 1024, int maxHeight = 2048, int initialHeight = 256);
+
+    // A free w x h area (with a one-pixel gap around it), or nullopt when the atlas is full.
+    std::optional<AtlasSlot> Allocate(int w, int h);
+    // Copies a w x h coverage bitmap (row stride w) into a slot.
+    void Write(const AtlasSlot& slot, const uint8_t* bitmap, int stride);
+    // Empties the atlas (same size); bumps generation and version.
+    void Reset();
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    uint64_t version() const { return version_; }
+    uint64_t generation() const { return generation_; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    UiGlyphAtlasView View() const { return {pixels_.data(), width_, height_, version_}; }
+
+  private:
+    struct Shelf {
+        int y, h, x;
+    };
+    bool Grow();
+
+    int width_;
+    int maxHeight_;
+    int height_;
+    std::vector<uint8_t> pixels_;
+    std::vector<Shelf> shelves_;
+    int nextShelfY_ = 0;
+    uint64_t version_ = 1;
+    uint64_t generation_ = 1;
+};
+
+}  // namespace fr
