@@ -1,10 +1,14 @@
 #include "game/Game.hpp"
 
 #include "game/data/Catalogue.hpp"
+#include "game/frontend/UIManager.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/RaceScene.hpp"
 #include "game/services/CapturingAnalyticsSink.hpp"
 #include "game/services/ScriptedAdHost.hpp"
+#include "ui/Canvas.hpp"
+#include "ui/UiPages.hpp"
+#include "ui/text/Font.hpp"
 
 namespace fr {
 
@@ -72,6 +76,27 @@ void Game::BuildServices() {
     physics_ = std::make_unique<PhysicsWorld>(log_);
     sceneRoot_ = std::make_unique<Node>("Scene");
     pools_ = std::make_unique<PoolManager>(log_);
+    if (options_.loadUiFont) {
+        font_ = std::make_unique<Font>(log_);
+        font_->LoadFromList(options_.assetsDir / "ui" / "fonts.json", options_.assetsDir);
+    }
+    canvas_ = std::make_unique<Canvas>(log_, font_.get(), localization_.get());
+}
+
+RaceScene& Game::BuildMainScene(PointerSource* finger) {
+    if (race_ && uiManager_) return *race_;
+    finger_ = finger ? finger : pointer_.get();
+    canvas_->SetScreenSize(finger_->ScreenSize());
+    RaceContext ctx = RaceScene::ContextOf(*this, finger);
+    ctx.canvas = canvas_.get();
+    ctx.analytics = analytics_.get();
+    if (!race_) AttachRace(std::make_unique<RaceScene>(ctx, *prefs_));
+    race_->Start();
+    uiPages_ = std::make_unique<UiPages>(options_.assetsDir, log_);
+    uiManager_ = std::make_unique<UIManager>(
+        UIManager::Services{log_, scheduler_, tweens_, events_, *data_, config_, random_, *sdk_, *analytics_},
+        *canvas_, *uiPages_, *race_);
+    return *race_;
 }
 
 namespace {
@@ -117,6 +142,7 @@ void Game::AttachRace(std::unique_ptr<RaceScene> race) {
 }
 
 Game::~Game() {
+    uiManager_.reset();
     race_.reset();
     sdk_.reset();  // disconnects from its host before the host goes
     if (prefs_) prefs_->Commit();
@@ -135,6 +161,8 @@ void Game::Tick(float realSeconds) {
     if (race_) race_->FixedPhysics(clock_.deltaTime());
     // 3. per-frame updates: player, computer riders, race controller, HUD, then daily systems, pages
     if (race_) race_->Update();
+    if (finger_) canvas_->SetScreenSize(finger_->ScreenSize());
+    if (uiManager_) uiManager_->Update(clock_.deltaTime());
     data_->Update(clock_.deltaTime());
     pools_->Update(clock_.deltaTime());
     // 4. due timers and coroutines

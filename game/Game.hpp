@@ -61,12 +61,18 @@ struct GameOptions {
     std::optional<Settings> settings;
     // The host application's ads and bridge; defaults to a scripted host (tests answer it).
     std::function<std::unique_ptr<AdHost>(const Settings&, const Clock&, Log&)> openAdHost;
+    // Loads the widget font (the app's window needs it; headless runs lay text out without one).
+    bool loadUiFont = false;
     bool captureLog = false;
     LogLevel echoLevel = LogLevel::Warning;
     std::optional<std::filesystem::path> logFile;
 };
 
 class RaceScene;
+class Canvas;
+class Font;
+class UiPages;
+class UIManager;
 
 class Game {
   public:
@@ -79,6 +85,14 @@ class Game {
     // phases in every frame and connects it to analytics and ads. Call before the race starts.
     void AttachRace(std::unique_ptr<RaceScene> race);
     RaceScene* race() { return race_.get(); }
+
+    // Builds the main scene the way a player sees it: the race scene with `finger` as its finger
+    // (the window's mouse, the bot; null: the Game's pointer), started, and the front end (the
+    // race pages and the start screen) on the Canvas. Call once, before the first race.
+    RaceScene& BuildMainScene(PointerSource* finger = nullptr);
+    UIManager* uiManager() { return uiManager_.get(); }
+    // The widget tree's root; it follows the finger's screen size every frame.
+    Canvas& canvas() { return *canvas_; }
 
     // One frame of `realSeconds` (1/60 s by default).
     void Tick(float realSeconds = Clock::FixedStep);
@@ -146,7 +160,12 @@ class Game {
     std::unique_ptr<AdHost> adHost_;
     std::unique_ptr<SDKTool> sdk_;
     bool firstFrameDone_ = false;
-    std::unique_ptr<RaceScene> race_;  // last: it refers to everything above
+    std::unique_ptr<Font> font_;
+    std::unique_ptr<Canvas> canvas_;
+    std::unique_ptr<UiPages> uiPages_;
+    PointerSource* finger_ = nullptr;       // whose screen size the Canvas takes
+    std::unique_ptr<RaceScene> race_;       // it refers to everything above
+    std::unique_ptr<UIManager> uiManager_;  // last: it refers to the race and the Canvas
 };
 
 }  // namespace fr

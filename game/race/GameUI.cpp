@@ -107,10 +107,14 @@ void GameUI::TouchdownHandle() {
 void GameUI::GetCoinUI(int n) {
     coinsAdditions += n;
     record_.coinGold += n;
+    ++coinBatches;
+    lastCoinBatch = n;
 }
 
 void GameUI::GetDiamondUI(int n) {
     diamondCollect += n;
+    ++diamondBatches;
+    lastDiamondBatch = n;
 }
 
 void GameUI::PlayerKillOnce() {
@@ -169,6 +173,7 @@ void GameUI::RemoveSegment() {
 
 void GameUI::SprintSpeedRemindUI() {
     lastHint = Hint::perfect;
+    ++hintCount;
     spurtRunning_ = true;
     sinceSpurt_ = 0;
     StartSpurt();
@@ -176,6 +181,7 @@ void GameUI::SprintSpeedRemindUI() {
 
 void GameUI::SpeedUpRemindUI() {
     lastHint = Hint::nice;
+    ++hintCount;
     spurtRunning_ = true;
     sinceSpurt_ = 0;
     StartSpurt();
@@ -192,6 +198,7 @@ void GameUI::StartSpurt() {
     }
     if (!spurting) {
         spurting = true;
+        ++spurtStarts;
         if (ctx_.gameManager) ctx_.gameManager->StartVibration();
     }
 }
@@ -204,6 +211,9 @@ void GameUI::EndSpurt() {
 }
 
 void GameUI::flashIncKey() {
+    // The indicator shows the count before the cap: a fourth key pops in all three icons.
+    keysAtFlash = ctx_.data.keys;
+    ++keyFlashes;
     if (ctx_.data.keys > kMaxKeys) ctx_.data.keys = kMaxKeys;
 }
 
@@ -211,6 +221,7 @@ void GameUI::flashIncKey() {
 
 void GameUI::RefreshUIInfo() {
     RefreshRankingText();
+    ++refreshCount;
 }
 
 void GameUI::RefreshRankingText() {
@@ -243,8 +254,8 @@ ReviveOffer GameUI::ShowReviveUI() {
     } else {
         offer_.returnOnly = true;
     }
-    // The page is answered one frame later, as a finger would.
-    answerPending_ = true;
+    // Without a page the offer is answered one frame later, as a finger would.
+    answerPending_ = !pageAnswers;
     return offer_;
 }
 

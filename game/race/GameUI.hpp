@@ -1,10 +1,11 @@
 #pragma once
 // The in-race HUD's logic: the running totals the riders report into (coins, diamonds, knock-outs,
 // spin coins), the dash-fuel gauge's bar count, the place label, the spurt display and the revive
-// offer. The widgets that draw these numbers come later and only read them.
+// offer. The HUD's widgets (HudView) only read these numbers and the event counters below.
 //
-// The revive offer is answered by the revive page when there is one; a headless race answers it
-// with `revivePolicy` (free revive, a paid revive through `rewardedVideo`, or leaving the race).
+// The revive offer is answered by the revive page when one is bound (`pageAnswers`); a race
+// without pages answers it with `revivePolicy` (free revive, a paid revive through
+// `rewardedVideo`, or leaving the race).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -113,7 +114,21 @@ class GameUI {
     Hint lastHint = Hint::none;
     bool spurting = false;
 
+    // Counters the widgets watch to replay one-off effects ("+N" labels, hints, key indicator,
+    // place refresh) without the logic knowing about them.
+    int coinBatches = 0;
+    int lastCoinBatch = 0;
+    int diamondBatches = 0;
+    int lastDiamondBatch = 0;
+    int hintCount = 0;
+    int keyFlashes = 0;
+    int keysAtFlash = 0;
+    int refreshCount = 0;
+    int spurtStarts = 0;
+
     // ---- headless answers and hooks ----
+    // True while the revive page answers the offer; the headless answer below is then skipped.
+    bool pageAnswers = false;
     RevivePolicy revivePolicy = RevivePolicy::Accept;
     // Plays a rewarded video for `placement` and reports whether it completed. Empty: no video.
     std::function<void(std::string_view placement, std::function<void(bool)> done)> rewardedVideo;

@@ -8,6 +8,8 @@
 #include "game/Game.hpp"
 #include "game/data/EventManager.hpp"
 #include "game/data/GameData.hpp"
+#include "game/frontend/UIManager.hpp"
+#include "game/race/Autoplay.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/LevelManager.hpp"
 #include "game/race/RaceScene.hpp"
@@ -53,33 +55,70 @@ Simulator::Simulator(Game& game, SimOptions options) : game_(game), options_(opt
     // The first frame derives the flight values the riders and the bot use.
     if (game_.clock().frameCount() == 0) game_.Tick();
     bot_ = std::make_unique<BotPointer>(game_.random(), options_.skill);
-    auto scene = std::make_unique<RaceScene>(RaceScene::ContextOf(game_, bot_.get()), game_.prefs());
-    scene_ = scene.get();
-    game_.AttachRace(std::move(scene));
-    scene_->Start();
+    scene_ = &game_.BuildMainScene(bot_.get());
     bot_->Attach(scene_->context());
+    autoplay_ = std::make_unique<Autoplay>(game_.canvas(), options_.revive);
     WireHooks();
 }
 
-Simulator::~Simulator() = default;
+Simulator::~Simulator() {
+    game_.events().CompleteGame.Remove(listener_);
+    game_.events().UIReturnToMain.Remove(returnListener_);
+}
 
 void Simulator::WireHooks() {
-    GameManager& gm = scene_->gameManager();
-    // The end screens: the simulator takes the player's part on each of them.
-    gm.hooks.showResultUI = [this] { ending_ = Ending::results; };
-    gm.hooks.showRateUI = [this] { ending_ = Ending::results; };  // rated later, then the results
-    gm.hooks.showTutorialEnd = [this] { ending_ = Ending::tutorial; };
-    gm.hooks.showLuckyBox = [this] { ending_ = Ending::rewardLevel; };
-    gm.hooks.showRewardLevelEnd = [this] { ending_ = Ending::rewardLevel; };
+    UIManager& pages = *game_.uiManager();
+    // The stand-in for the ad network: every video is there, and ends as the options say.
+    const bool completes = options_.videoCompletes;
+    pages.rewardedVideo = [completes](std::string_view, std::function<void(bool)> done) { done(completes); };
+    pages.videoAvailable = [] { return true; };
     GameUI& ui = scene_->ui();
     ui.revivePolicy = options_.revive;
-    const bool completes = options_.videoCompletes;
-    ui.rewardedVideo = [completes](std::string_view, std::function<void(bool)> done) { done(completes); };
-    ui.waitingReturn = [this] { ending_ = Ending::left; };
+    ui.rewardedVideo = pages.rewardedVideo;
+    listener_ = game_.events().CompleteGame.Add([this](const CompetitionRecord& record) { Capture(record); });
+    returnListener_ = game_.events().UIReturnToMain.Add([this] { returned_ = true; });
 }
 
 void Simulator::Step() {
     game_.Tick();
+    if (!returned_) autoplay_->Update();
+}
+
+void Simulator::Capture(const CompetitionRecord& record) {
+    // The game-complete event fires during the return to the menu, before the race is reset.
+    completed_ = true;
+    if (!current_) return;
+    SimRaceResult& r = *current_;
+    const GameManager& gm = scene_->gameManager();
+    const GameUI& ui = scene_->ui();
+    r.frames = frames_;
+    r.finished = !record.clickNoThank;
+    r.place = gm.PlayerRank;
+    r.won = r.finished && !r.tutorial && game_.uiManager()->isNextSmallLevel;
+    r.coins = ui.coinsAdditions;
+    r.diamonds = ui.diamondCollect;
+    r.spins = record.rotTimes;
+    r.knockouts = ui.killCount;
+    r.crashes = record.DeathTimes;
+    r.revives = record.RevivedTimes;
+    r.rainbow = record.rainbowJump;
+}
+
+void Simulator::Abandon(SimRaceResult& result) {
+    // A race that never ends (a stuck rider) is left like a declined revive.
+    GameManager& gm = scene_->gameManager();
+    const PlayerController& player = scene_->player();
+    game_.log().Warning("sim: race " + std::to_string(result.race) + " did not end within " +
+                        std::to_string(options_.maxFramesPerRace) + " frames (state " +
+                        std::to_string(static_cast<int>(gm.gameState)) + ", player at z " +
+                        std::to_string(player.GetPositionZ()) + " y " +
+                        std::to_string(player.GetPositionY()) + " of " +
+                        std::to_string(scene_->levelManager().totalLength) + ")");
+    gm.CompeRecord.clickNoThank = true;
+    gm.CompeRecord.isCompleted = false;
+    gm.CompeRecord.playerRank = gm.PlayerRank;
+    gm.useDoubleCoin = false;
+    game_.uiManager()->WaitingReturn();
 }
 
 SimRaceResult Simulator::RunRace() {
@@ -90,41 +129,26 @@ SimRaceResult Simulator::RunRace() {
     result.stage = data.CurrentStageLevel;
     result.tutorial = data.isNoviceGuide == 1;
     result.reward_level = !result.tutorial && scene_->levelManager().isRewardLevel();
-
-    ending_ = Ending::none;
-    // A race already under way (a test drove its start) is carried on to its end.
-    if (gm.IsMainPageOpened) scene_->StartRace();
-    while (ending_ == Ending::none && result.frames < options_.maxFramesPerRace) {
-        Step();
-        ++result.frames;
-    }
-    if (ending_ == Ending::none) {
-        // A race that never ends (a stuck rider) is left like a declined revive.
-        const PlayerController& player = scene_->player();
-        game_.log().Warning("sim: race " + std::to_string(result.race) + " did not end within " +
-                            std::to_string(options_.maxFramesPerRace) + " frames (state " +
-                            std::to_string(static_cast<int>(gm.gameState)) + ", player at z " +
-                            std::to_string(player.GetPositionZ()) + " y " +
-                            std::to_string(player.GetPositionY()) + " of " +
-                            std::to_string(scene_->levelManager().totalLength) + ")");
-        gm.CompeRecord.clickNoThank = true;
-        gm.CompeRecord.isCompleted = false;
-        gm.CompeRecord.playerRank = gm.PlayerRank;
-        ending_ = Ending::left;
-    }
-
-    const GameUI& ui = scene_->ui();
-    const CompetitionRecord& record = gm.CompeRecord;
-    result.finished = ending_ != Ending::left;
     result.place = gm.PlayerRank;
-    result.coins = ui.coinsAdditions;
-    result.diamonds = ui.diamondCollect;
-    result.spins = record.rotTimes;
-    result.knockouts = ui.killCount;
-    result.crashes = record.DeathTimes;
-    result.revives = record.RevivedTimes;
-    result.rainbow = record.rainbowJump;
-    Settle(ending_, result);
+
+    current_ = &result;
+    completed_ = false;
+    returned_ = false;
+    frames_ = 0;
+    // From the start screen Autoplay presses start; a race already under way (a test drove its
+    // start) is carried on to its end.
+    while (!completed_ && frames_ < options_.maxFramesPerRace) {
+        Step();
+        ++frames_;
+    }
+    if (!completed_) {
+        Abandon(result);
+        for (int i = 0; i < 600 && !completed_; ++i) Step();
+    }
+    // The start screen shows again before the next race.
+    for (int i = 0; i < 60 * 60 && !returned_; ++i) Step();
+    Step();
+    current_ = nullptr;
     result.stageAfter = data.CurrentStageLevel;
     result.winCountAfter = data.CurrentMapWinCount;
     return result;
@@ -135,75 +159,6 @@ std::vector<SimRaceResult> Simulator::Run() {
     results.reserve(static_cast<size_t>(std::max(0, options_.races)));
     for (int i = 0; i < options_.races; ++i) results.push_back(RunRace());
     return results;
-}
-
-void Simulator::Settle(Ending ending, SimRaceResult& result) {
-    GameData& data = game_.data();
-    GameManager& gm = scene_->gameManager();
-    switch (ending) {
-        case Ending::results:
-            // The results page: the record is completed, then the plain settlement.
-            if (data.IsFirstResult == 0) data.IsFirstResult = 1;
-            data.IsOpenFreeTryReward += 1;
-            gm.CompeRecord.isCompleted = true;
-            gm.CompeRecord.playerRank = gm.PlayerRank;
-            PayPlain();
-            ResultHandle(result);
-            break;
-        case Ending::rewardLevel:
-            // The reward level always counts as a win.
-            PayPlain();
-            gm.PlayerRank = 1;
-            ResultHandle(result);
-            break;
-        case Ending::tutorial:
-            // The coins were paid at the finish; the tutorial end button finishes the tutorial.
-            data.isNoviceGuide = 0;
-            break;
-        case Ending::left:
-        case Ending::none:
-            break;  // a race left at the revive offer pays nothing
-    }
-    ReturnToMenu();
-}
-
-void Simulator::PayPlain() {
-    GameData& data = game_.data();
-    const GameUI& ui = scene_->ui();
-    if (ui.coinsAdditions > 0) {
-        const int n = scene_->gameManager().useDoubleCoin ? ui.coinsAdditions * 2 : ui.coinsAdditions;
-        data.coins = std::max(0, data.coins + n);
-    }
-    if (ui.diamondCollect > 0) data.Diamond = std::max(0, data.Diamond + ui.diamondCollect);
-}
-
-void Simulator::ResultHandle(SimRaceResult& result) {
-    GameData& data = game_.data();
-    if (scene_->gameManager().PlayerRank >= 4) return;
-    result.won = true;
-    data.CurrentMapWinCount += 1;
-    data.setCurrentMapWinCount();
-    if (scene_->levelManager().isRewardLevel()) return;  // the next race is the stage's reward level
-    const StageEntity* stage = data.GetStageById(data.CurrentStageLevel);
-    if (stage && data.CurrentMapWinCount >= stage->mapWinCount) {
-        data.CurrentMapWinCount = 0;
-        data.CurrentStageLevel += 1;
-        data.setCurrentStageLevel();
-        data.setCurrentMapWinCount();
-    }
-}
-
-void Simulator::ReturnToMenu() {
-    GameManager& gm = scene_->gameManager();
-    gm.useDoubleCoin = false;
-    gm.StopFpsReport();
-    game_.events().CompleteGame.Raise(gm.CompeRecord);
-    gm.ResetGame();
-    scene_->ui().InitData();
-    gm.checkAI();
-    gm.IsMainPageOpened = true;
-    game_.events().UIReturnToMain.Raise();
-    Step();  // the menu shows for a frame before the next start
 }
 
 nlohmann::json Simulator::Summary(const std::vector<SimRaceResult>& results, Game& g) {

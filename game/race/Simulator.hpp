@@ -1,8 +1,8 @@
 #pragma once
-// Plays whole races headless with the bot as the finger: start, crashes answered by the revive
-// setting, finish, settlement and the return to the menu, so stage progress carries over from race
-// to race exactly as it does for a player. Until the end screens exist, the simulator stands in
-// for them with the plain settlement and the win bookkeeping of the results page.
+// Plays whole races headless with the bot as the finger and Autoplay answering the pages: the start
+// button, crashes answered by the revive setting, the finish, the results page's plain settlement
+// and the return to the start screen, so stage progress carries over from race to race exactly as
+// it does for a player.
 //
 // Everything comes from the Game's seeded random generator, so a seed replays the same races.
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/data/Event.hpp"
 #include "game/race/GameUI.hpp"
 
 namespace fr {
@@ -19,6 +20,8 @@ namespace fr {
 class Game;
 class RaceScene;
 class BotPointer;
+class Autoplay;
+struct CompetitionRecord;
 
 struct SimOptions {
     int races = 1;
@@ -62,7 +65,7 @@ class Simulator {
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
 
-    // One frame of the whole game with the race's phases in their places.
+    // One frame of the whole game with the race's phases in their places, then the pages answered.
     void Step();
     // Plays one race from the menu back to the menu (or carries on the one under way).
     SimRaceResult RunRace();
@@ -70,27 +73,30 @@ class Simulator {
 
     RaceScene& scene() { return *scene_; }
     BotPointer& bot() { return *bot_; }
+    Autoplay& autoplay() { return *autoplay_; }
     const SimOptions& options() const { return options_; }
 
     // The summary line after all races.
     static nlohmann::json Summary(const std::vector<SimRaceResult>& results, Game& game);
 
   private:
-    enum class Ending { none, results, rewardLevel, tutorial, left };
-
     static void PrepareProfile(Game& game, const SimOptions& options);
     void WireHooks();
-    void Settle(Ending ending, SimRaceResult& result);
-    void PayPlain();
-    void ResultHandle(SimRaceResult& result);
-    void ReturnToMenu();
+    void Capture(const CompetitionRecord& record);
+    void Abandon(SimRaceResult& result);
 
     Game& game_;
     SimOptions options_;
     std::unique_ptr<BotPointer> bot_;
-    RaceScene* scene_ = nullptr;  // owned by the Game
-    Ending ending_ = Ending::none;
+    std::unique_ptr<Autoplay> autoplay_;
+    RaceScene* scene_ = nullptr;        // owned by the Game
+    SimRaceResult* current_ = nullptr;  // the race being played, filled when it completes
+    bool completed_ = false;
+    int frames_ = 0;
     int racesRun_ = 0;
+    bool returned_ = false;  // the start screen is back; Autoplay rests until the next race
+    ListenerId listener_{};
+    ListenerId returnListener_{};
 };
 
 }  // namespace fr

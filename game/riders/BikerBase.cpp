@@ -117,9 +117,15 @@ void BikerBase::SetPosition(Vec3 position) {
 // Lean into a sideways move: yaw toward it and roll with it.
 void BikerBase::UpdateRotation() {
     const float d = Mathf::Clamp(previousPosition.x - GetPositionX(), -0.3f, 0.3f);
+    // Riding straight and already square: nothing to turn, and no angle conversions to pay for
+    // (most riders, most frames).
+    if (d == 0.0f && node->localRotation() == Quat::Identity()) return;
     const float factor = ctx.clock.timeScale() * 0.15f;
-    LerpRotationY(d * -70.0f, factor);
-    LerpRotationZ(d * 50.0f, factor);
+    // Yaw and roll in one conversion, as LerpRotationY then LerpRotationZ would turn them.
+    Vec3 e = node->localEulerAngles();
+    e.y = Mathf::LerpAngle(e.y, d * -70.0f, factor);
+    e.z = Mathf::LerpAngle(e.z, d * 50.0f, factor);
+    node->SetLocalEulerAngles(e);
 }
 
 // ---------------------------------------------------------------- speeds and jumps
@@ -371,8 +377,21 @@ void BikerBase::NormalLandingCheck() {
         OnLand();
     }
     // Settle upright a little every frame on the ground.
-    if (rot_obj) rot_obj->SetLocalRotation(Quat::Slerp(rot_obj->localRotation(), Quat::Identity(), 0.08f));
-    node->SetLocalRotation(Quat::Slerp(node->localRotation(), Quat::Identity(), 0.08f));
+    if (rot_obj) SettleTowardUpright(*rot_obj);
+    SettleTowardUpright(*node);
+}
+
+void BikerBase::SettleTowardUpright(Node& n) {
+    const Quat q = n.localRotation();
+    if (q == Quat::Identity()) return;
+    // Within a hundredth of a degree of upright the approach would never end: be upright, so a
+    // rider at rest costs nothing from then on.
+    constexpr float kUprightHair = 1e-8f;  // squared vector part: about 0.01 degrees
+    if (q.x * q.x + q.y * q.y + q.z * q.z < kUprightHair) {
+        n.SetLocalRotation(Quat::Identity());
+        return;
+    }
+    n.SetLocalRotation(Quat::Slerp(q, Quat::Identity(), 0.08f));
 }
 
 void BikerBase::LandingJudge() {

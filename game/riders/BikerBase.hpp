@@ -203,6 +203,8 @@ class BikerBase {
     static void Show(Node* object, bool visible);
     // An analytics event by name, through the race controller's analytics hook.
     void LogEvent(std::string_view event);
+    // One ground frame's share of turning `n` back to upright.
+    static void SettleTowardUpright(Node& n);
 
   private:
     Collider* receiver_ = nullptr;

@@ -27,7 +27,7 @@ namespace {
 constexpr float kLaneLimit = 4.5f;
 // Height of a wreck's root above the road.
 constexpr float kWreckHeight = 0.71f;
-// A rider more than this far behind another only shoves it instead of knocking it down.
+// Riders closer than this along the track are level; one further behind only shoves the other.
 constexpr float kShoveGap = 0.5f;
 // Floating slack so that twenty 0.015 s steps make a 0.3 s fall.
 constexpr float kFallDownSlack = 1e-4f;
@@ -215,10 +215,23 @@ void RobotController::hitTrigger(Collider& other) {
     RobotController* rival = OtherRobot(other);
     if (!rival || rival == this) return;  // the player's body: the player's side resolves it
     if (ai.aiState == AIState::complete || rival->ai.IsDead()) return;
-    if (GetPositionZ() < rival->GetPositionZ() - kShoveGap)
+    // Both riders hear the same contact, so each side acts only for itself: the rider behind
+    // shoves the one in front, and of two level riders only the one barging sideways into the
+    // other knocks it down. A rider is never knocked down by the one running into it from behind.
+    const float gap = rival->GetPositionZ() - GetPositionZ();
+    if (gap > kShoveGap) {
         rival->damageVelocity = Vec3{0.0f, 0.0f, 0.5f};
-    else
-        rival->Attack();
+        return;
+    }
+    if (gap < -kShoveGap) return;  // the rider behind shoves this one from its own side
+    if (SidewaysPaceToward(*rival) > rival->SidewaysPaceToward(*this)) rival->Attack();
+}
+
+float RobotController::SidewaysPaceToward(const RobotController& other) const {
+    // The lane step the next frame takes (the motion model's LerpX), measured toward the other.
+    const float rate = std::clamp(GetSpeedRate(), 0.0f, 1.0f);
+    const float step = (moveToX - GetPositionX()) * rate;
+    return other.GetPositionX() >= GetPositionX() ? step : -step;
 }
 
 RobotController* RobotController::OtherRobot(const Collider& other) const {
@@ -274,7 +287,11 @@ void RobotController::AddDashFuel(float scale) {
 }
 
 void RobotController::AddUpdateDashFuel() {
-    dash_fuel += Config().flipCharge;
+    // One frame of a planned spin charges what a held finger charges the player in a frame:
+    // `flipCharge` per full turn at the touch spin speed. A whole `flipCharge` every frame would
+    // hand every flip a full-length dash, whatever its turns.
+    const GameConfig& c = Config();
+    if (c.touchSpinSpeed > 0.0f) dash_fuel += c.flipCharge / (360.0f / c.touchSpinSpeed);
 }
 
 void RobotController::checkStopExplosionRoundFire() {

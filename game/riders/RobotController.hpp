@@ -62,6 +62,7 @@ class RobotController : public BikerBase {
     // Parks the sideways, vertical and forward speeds (or brings the parked ones back).
     void SwitchVelocity();
     void AddDashFuel(float scale);
+    // The fuel of one frame of a planned spin in the air.
     void AddUpdateDashFuel();
     // Knocked down by the player or another rider: slides off sideways, then crashes.
     void Attack();
@@ -70,6 +71,8 @@ class RobotController : public BikerBase {
     // The crash fire goes out once the player is placed better than this rider.
     void checkStopExplosionRoundFire();
     float JumpForce() { return jumpForce(); }
+    // How far the next frame's lane step moves this rider toward `other` (negative: away).
+    float SidewaysPaceToward(const RobotController& other) const;
 
     // ---- fields (the design's names) ----
     Node* redBurner = nullptr;

@@ -77,7 +77,8 @@ TEST_F(RaceIntegrationTest, ACrashIsRevivedAndTheRaceStillFinishes) {
     const float z = s.scene().player().GetPositionZ();
     s.scene().player().Death();  // a crash: the rider calls the race controller itself
     EXPECT_EQ(gm.gameState, GameState::pause);
-    for (int i = 0; i < 100; ++i) s.Step();  // the offer comes after 1.5 s and is taken
+    // The offer comes after 1.5 s; the free revive button grows in for 1 s and is then pressed.
+    for (int i = 0; i < 180; ++i) s.Step();
     EXPECT_EQ(gm.gameState, GameState::playing);
     EXPECT_EQ(gm.CompeRecord.DeathTimes, 1);
     EXPECT_EQ(gm.CompeRecord.RevivedTimes, 1);

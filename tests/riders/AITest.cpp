@@ -452,6 +452,22 @@ TEST_F(AITest, PlannedLandingIsTheLandingTheMotionModelJudges) {
     }
 }
 
+TEST_F(AITest, PlannedTurnChargesWhatAHeldFingerChargesInATurn) {
+    // One planned perfect turn (45 frames of spin at 8 degrees a frame) gains one flipCharge,
+    // as the player holding the finger through a turn does, not one flipCharge per frame.
+    config.AIChanceToFallFailed = 0;
+    config.AIChanceToFallNormal = 0;
+    AI& ai = Rider(0, 0);
+    ai.debug.AtLeastFlyRotationTimes = 1;
+    ai.SetAIState(AIState::run);
+    ai.robotController->motor_speed = 1.0f;
+    ai.robotController->Jump();
+    ASSERT_EQ(ai.FramesOfFlyRotation, config.FramesPerRotation);
+    for (int f = 0; f < 400 && ai.aiState == AIState::fly; ++f) Frame();
+    EXPECT_EQ(ai.robotController->dash_type, DashType::PERFECT_DASH);
+    EXPECT_NEAR(ai.robotController->dash_fuel, config.flipCharge, 0.01f);
+}
+
 TEST_F(AITest, RampContactStartsAFlightInTheRace) {
     config.AIChanceToGetJump = 100;
     AI& ai = Rider(0, 0);
@@ -621,28 +637,46 @@ TEST_F(AITest, ExplosionCrashesAndAFinishedRiderCannotCrash) {
     EXPECT_EQ(done.aiState, AIState::complete);
 }
 
-TEST_F(AITest, RidersMeetingKnockTheOneInFrontDownOrShoveIt) {
-    AI& behind = Rider(0, 10);
-    AI& ahead = Rider(0, 11);
-    Collider& aheadVolume = *physics.Find(*ahead.node().GetChild(0));
-    Collider& behindVolume = *physics.Find(*behind.node().GetChild(0));
+TEST_F(AITest, RidersMeetingShoveFromBehindAndKnockDownOnlyWhenBargingIntoALevelRider) {
+    // Both riders hear a contact, as in the physics step; the lane targets say who steers where.
+    struct Case {
+        const char* what;
+        float gap;            // how far the second rider is ahead of the first
+        float firstSteerTo;   // lane target of the first rider (its own x: straight on)
+        float secondSteerTo;  // lane target of the second rider
+        bool firstFalls, secondFalls, secondShoved;
+    };
+    const Case cases[] = {
+        {"running into the one ahead only shoves it", 1.0f, 0.0f, 0.6f, false, false, true},
+        {"from behind even while steering at it", 0.8f, 0.6f, 0.6f, false, false, true},
+        {"level, the first barges into the second", 0.3f, 0.6f, 0.6f, false, true, false},
+        {"level, the second barges into the first", -0.2f, 0.0f, 0.0f, true, false, false},
+        {"level, both straight on: nobody falls", 0.0f, 0.0f, 0.6f, false, false, false},
+        {"level, both barge: the harder one wins", 0.4f, 2.0f, 0.3f, false, true, false},
+    };
+    float z = 10.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AI& first = Rider(0.0f, z);
+        AI& second = Rider(0.6f, z + c.gap);
+        z += 20.0f;
+        for (AI* ai : {&first, &second}) ai->robotController->hSpeed = config.AISpeedMoveHorizon;
+        first.robotController->moveToX = c.firstSteerTo;
+        second.robotController->moveToX = c.secondSteerTo;
+        first.robotController->hitTrigger(*physics.Find(*second.node().GetChild(0)));
+        second.robotController->hitTrigger(*physics.Find(*first.node().GetChild(0)));
+        EXPECT_EQ(first.robotController->fallen, c.firstFalls);
+        EXPECT_EQ(second.robotController->fallen, c.secondFalls);
+        EXPECT_FLOAT_EQ(second.robotController->damageVelocity.z, c.secondShoved ? 0.5f : 0.0f);
+        EXPECT_FLOAT_EQ(first.robotController->damageVelocity.z, 0.0f) << "nobody is shoved backward";
+    }
 
-    // From more than 0.5 behind: a shove forward only.
-    behind.robotController->hitTrigger(aheadVolume);
-    EXPECT_FLOAT_EQ(ahead.robotController->damageVelocity.z, 0.5f);
-    EXPECT_FALSE(ahead.robotController->fallen);
-    // The one in front is not behind: it knocks the other down.
-    ahead.robotController->hitTrigger(behindVolume);
-    EXPECT_TRUE(behind.robotController->fallen);
-
-    // Level riders knock each other down; a finished rider or a wreck takes no part.
-    AI& a = Rider(2, 30);
-    AI& b = Rider(2, 30.3f);
-    a.robotController->hitTrigger(*physics.Find(*b.node().GetChild(0)));
-    EXPECT_TRUE(b.robotController->fallen);
-    AI& finished = Rider(-2, 40);
-    AI& other = Rider(-2, 40);
+    // A finished rider or a wreck takes no part.
+    AI& finished = Rider(-2, 400);
+    AI& other = Rider(-1.5f, 400);
     finished.SetAIState(AIState::complete);
+    finished.robotController->moveToX = -1.5f;
+    finished.robotController->hSpeed = config.AISpeedMoveHorizon;
     finished.robotController->hitTrigger(*physics.Find(*other.node().GetChild(0)));
     EXPECT_FALSE(other.robotController->fallen);
 

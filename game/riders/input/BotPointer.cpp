@@ -223,6 +223,7 @@ bool BotPointer::PlanFlight(const PlayerController& player) {
         inFlight_ = true;
         lateRelease_ = rng_.Range(0, static_cast<int>((1.0f - skill_) * 12.0f) + 1);
         releaseDelay_ = -1;
+        lastPlan_ = -1;
     }
     if (player.RainbowMode) {
         // Up to the rainbow road: spin for fuel on the way up, the rider rights itself above it
@@ -252,9 +253,13 @@ bool BotPointer::PlanFlight(const PlayerController& player) {
     }
     // The plan is the longest hold that still lands inside the aim, so look from the longest hold
     // back: the first one found is the answer, and short landings from late releases cost little.
+    // The flight follows the plan of the frame before, so holds longer than that plan (one frame
+    // on, with a little slack for rounding) still miss the aim: start the search there. Without
+    // this a long flight costs a whole flight's simulation per possible hold, every frame.
+    const int start = lastPlan_ >= 0 ? std::min(count - 1, lastPlan_ + kReplanSlack) : count - 1;
     int best = -1;
     float bestM = 0.0f;
-    for (int k = count - 1; k >= 0; --k) {
+    for (int k = start; k >= 0; --k) {
         landings_[k] = LandingAfter(player, flights_[k], 0);
         if (landings_[k] < aim) {
             best = k;
@@ -262,8 +267,10 @@ bool BotPointer::PlanFlight(const PlayerController& player) {
             break;
         }
     }
+    lastPlan_ = best;
     if (best < 0) {
         // Nothing lands inside the aim: the hold with the smallest misalignment, shortest first.
+        for (int k = start + 1; k < count; ++k) landings_[k] = LandingAfter(player, flights_[k], 0);
         best = 0;
         float safestM = std::numeric_limits<float>::infinity();
         for (int k = 0; k < count; ++k) {

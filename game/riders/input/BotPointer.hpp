@@ -23,6 +23,8 @@ class BotPointer : public PointerSource {
     static constexpr int kLanes = 6;
     static constexpr int kMaxDelay = 32;
     static constexpr int kMaxFlightFrames = 400;
+    // Holds beyond the last frame's plan that are still tried, for rounding in the flight.
+    static constexpr int kReplanSlack = 2;
 
     // Draws its seed from `seedSource` (the Game's generator).
     BotPointer(Random& seedSource, float skill, Vec2 screenSize = Vec2{1080, 1920});
@@ -84,6 +86,7 @@ class BotPointer : public PointerSource {
     int lateRelease_ = 0;   // frames this jump's release comes late (sloppier hands)
     int releaseDelay_ = 0;  // countdown of the late release under way
     int plannedHold_ = 0;
+    int lastPlan_ = -1;  // the hold planned the frame before, -1 when none landed inside the aim
     float expectedLanding_ = 0.0f;
     // Scratch for the flight plan: the state after each possible hold and where it lands.
     std::array<Flight, kMaxFlightFrames> flights_{};
