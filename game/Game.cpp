@@ -1,9 +1,13 @@
 #include "game/Game.hpp"
 
 #include "game/data/Catalogue.hpp"
+#include "game/device/FSystemSetting.hpp"
 #include "game/frontend/UIManager.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/RaceScene.hpp"
+#include "game/riders/PlayerController.hpp"
+#include "game/riders/camera/CameraController.hpp"
+#include "game/riders/camera/RaceCameraRig.hpp"
 #include "game/services/CapturingAnalyticsSink.hpp"
 #include "game/services/ScriptedAdHost.hpp"
 #include "ui/Canvas.hpp"
@@ -66,13 +70,21 @@ Game::Game(GameOptions options) : options_(std::move(options)), scheduler_(clock
 
 void Game::BuildServices() {
     fx_ = options_.fx ? std::move(options_.fx) : std::make_unique<RecordingFxHost>();
-    audio_ = options_.audio ? std::move(options_.audio) : std::make_unique<RecordingAudioHost>();
+    if (options_.audio)
+        audio_ = std::move(options_.audio);
+    else if (options_.openAudio)
+        audio_ = options_.openAudio(log_);
+    if (!audio_) audio_ = std::make_unique<RecordingAudioHost>();
     vibration_ =
         options_.vibration ? std::move(options_.vibration) : std::make_unique<RecordingVibrationHost>();
     pointer_ = options_.pointer ? std::move(options_.pointer) : std::make_unique<ManualPointer>();
     resources_ = std::make_unique<Resources>(options_.assetsDir, log_);
     localization_ = std::make_unique<Localization>(log_);
     localization_->LoadFile(options_.assetsDir / "localization" / "terms.json");
+    // The device is rated once, before anything that reads the graphics level exists.
+    systemSetting_ = std::make_unique<FSystemSetting>(options_.deviceFacts, environment_, log_);
+    systemSetting_->Init();
+    options_.deviceInfo.graphicsLevel = std::string(ToString(systemSetting_->GetGraphicLevel()));
     physics_ = std::make_unique<PhysicsWorld>(log_);
     sceneRoot_ = std::make_unique<Node>("Scene");
     pools_ = std::make_unique<PoolManager>(log_);
@@ -91,11 +103,19 @@ RaceScene& Game::BuildMainScene(PointerSource* finger) {
     ctx.canvas = canvas_.get();
     ctx.analytics = analytics_.get();
     if (!race_) AttachRace(std::make_unique<RaceScene>(ctx, *prefs_));
+    // The camera rig goes in before the scene starts: the start applies the stage's look through it.
+    const bool highEnd = systemSetting_->GetGraphicLevel() == EGraphicLevel::HIGH;
+    race_->player().graphicsHigh = highEnd;
+    if (!race_->started()) {
+        cameraRig_ = std::make_unique<RaceCameraRig>(*race_);
+        cameraRig_->SetHighEnd(highEnd);
+    }
     race_->Start();
     uiPages_ = std::make_unique<UiPages>(options_.assetsDir, log_);
     uiManager_ = std::make_unique<UIManager>(
         UIManager::Services{log_, scheduler_, tweens_, events_, *data_, config_, random_, *sdk_, *analytics_},
         *canvas_, *uiPages_, *race_);
+    ConnectCamera();
     return *race_;
 }
 
@@ -141,8 +161,28 @@ void Game::AttachRace(std::unique_ptr<RaceScene> race) {
     analytics_->Init(options_.deviceInfo);
 }
 
+void Game::ConnectCamera() {
+    if (!cameraRig_ || !uiManager_) return;
+    CameraController& cam = cameraRig_->camera();
+    UIManager::CameraHooks& hooks = uiManager_->camera;
+    hooks.UseLobbyCam = [&cam] { cam.UseLobbyCam(); };
+    hooks.UseGameCam = [&cam] { cam.UseGameCam(); };
+    hooks.UseTutCam = [&cam] { cam.UseTutCam(); };
+    // Until the finish photo exists, its moment shows the results and the camera starts circling.
+    hooks.UseUpcloseCam = [&cam](std::function<void()> onPhotoMoment) {
+        cam.onPhotoMoment = [&cam, onPhotoMoment] {
+            cam.UseEndCam();
+            if (onPhotoMoment) onPhotoMoment();
+        };
+        cam.UseUpcloseCam();
+        // Without a rider bone the close-up cannot swing: the results must not wait for it.
+        if (!cam.biker && cam.onPhotoMoment) cam.onPhotoMoment();
+    };
+}
+
 Game::~Game() {
     uiManager_.reset();
+    cameraRig_.reset();
     race_.reset();
     sdk_.reset();  // disconnects from its host before the host goes
     if (prefs_) prefs_->Commit();
@@ -161,7 +201,6 @@ void Game::Tick(float realSeconds) {
     if (race_) race_->FixedPhysics(clock_.deltaTime());
     // 3. per-frame updates: player, computer riders, race controller, HUD, then daily systems, pages
     if (race_) race_->Update();
-    if (finger_) canvas_->SetScreenSize(finger_->ScreenSize());
     if (uiManager_) uiManager_->Update(clock_.deltaTime());
     data_->Update(clock_.deltaTime());
     pools_->Update(clock_.deltaTime());
@@ -171,6 +210,7 @@ void Game::Tick(float realSeconds) {
     tweens_.Advance(clock_.deltaTime(), clock_.unscaledDeltaTime());
     // 6. late update (camera)
     if (race_) race_->LateUpdate();
+    if (cameraRig_) cameraRig_->LateUpdate();
     // End of frame: the changed preferences go to disk in one transaction.
     prefs_->Commit();
 }

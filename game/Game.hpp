@@ -10,6 +10,7 @@
 
 #include "engine/audio/AudioHost.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/device/DeviceFacts.hpp"
 #include "engine/device/VibrationHost.hpp"
 #include "engine/fx/FxHost.hpp"
 #include "engine/i18n/Localization.hpp"
@@ -52,6 +53,10 @@ struct GameOptions {
     // Platform services; the headless defaults record what was asked.
     std::unique_ptr<FxHost> fx;
     std::unique_ptr<AudioHost> audio;
+    // Opens the audio host once the Game's log exists (the window's OpenAL); used when `audio` is empty.
+    std::function<std::unique_ptr<AudioHost>(Log&)> openAudio;
+    // What the machine is (cores, memory, GPU name): the graphics level is chosen from it once.
+    DeviceFacts deviceFacts;
     std::unique_ptr<VibrationHost> vibration;
     std::unique_ptr<PointerSource> pointer;
     // Where analytics events go; defaults to a capturing sink (tests look at it).
@@ -73,6 +78,8 @@ class Canvas;
 class Font;
 class UiPages;
 class UIManager;
+class RaceCameraRig;
+class FSystemSetting;
 
 class Game {
   public:
@@ -93,6 +100,12 @@ class Game {
     UIManager* uiManager() { return uiManager_.get(); }
     // The widget tree's root; it follows the finger's screen size every frame.
     Canvas& canvas() { return *canvas_; }
+    // The page prefabs; present once the main scene is built.
+    UiPages* uiPages() { return uiPages_.get(); }
+    // The race camera and the scene look; built with the main scene.
+    RaceCameraRig* cameraRig() { return cameraRig_.get(); }
+    // The device's graphics level, chosen once at start-up.
+    FSystemSetting& systemSetting() { return *systemSetting_; }
 
     // One frame of `realSeconds` (1/60 s by default).
     void Tick(float realSeconds = Clock::FixedStep);
@@ -131,6 +144,8 @@ class Game {
 
   private:
     void BuildServices();
+    // The front end's camera switches reach the race camera.
+    void ConnectCamera();
 
     GameOptions options_;
     Log log_;
@@ -160,12 +175,14 @@ class Game {
     std::unique_ptr<AdHost> adHost_;
     std::unique_ptr<SDKTool> sdk_;
     bool firstFrameDone_ = false;
+    std::unique_ptr<FSystemSetting> systemSetting_;
     std::unique_ptr<Font> font_;
     std::unique_ptr<Canvas> canvas_;
     std::unique_ptr<UiPages> uiPages_;
-    PointerSource* finger_ = nullptr;       // whose screen size the Canvas takes
-    std::unique_ptr<RaceScene> race_;       // it refers to everything above
-    std::unique_ptr<UIManager> uiManager_;  // last: it refers to the race and the Canvas
+    PointerSource* finger_ = nullptr;           // whose screen size the Canvas takes
+    std::unique_ptr<RaceScene> race_;           // it refers to everything above
+    std::unique_ptr<RaceCameraRig> cameraRig_;  // fills the race's camera hooks; goes before it
+    std::unique_ptr<UIManager> uiManager_;      // last: it refers to the race and the Canvas
 };
 
 }  // namespace fr

@@ -36,7 +36,7 @@ int RunCli(int argc, char** argv) {
     app.add_flag("--autoplay", playArgs.autoplay, "Let the bot ride instead of the mouse");
     app.add_flag("--no-vsync", playArgs.noVsync,
                  "Render as fast as possible instead of at the display's rate");
-    app.add_option("--frames", playArgs.frames, "Quit after this many rendered frames")
+    app.add_option("--frames", playArgs.frames, "Quit after this many game frames (60 a second of game time)")
         ->check(CLI::PositiveNumber);
     app.add_option("--screenshot", playArgs.screenshot, "Write the last frame to this PNG file");
     app.add_flag("--stats", playArgs.stats,

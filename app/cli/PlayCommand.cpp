@@ -11,23 +11,32 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
+#include "app/audio/OpenAlAudioHost.hpp"
 #include "app/cli/Commands.hpp"
 #include "app/gfx/RenderFxHost.hpp"
 #include "app/gfx/Renderer.hpp"
+#include "app/platform/DataFolder.hpp"
+#include "app/platform/DesktopDeviceFacts.hpp"
 #include "app/platform/DesktopStartup.hpp"
+#include "app/services/DesktopAdHost.hpp"
+#include "app/window/CanvasPointer.hpp"
 #include "app/window/FixedStepper.hpp"
 #include "app/window/FrameStats.hpp"
+#include "app/window/LoadingScreen.hpp"
+#include "app/window/VideoOverlay.hpp"
 #include "app/window/Window.hpp"
 #include "game/Game.hpp"
 #include "game/data/EventManager.hpp"
 #include "game/data/GameData.hpp"
-#include "game/race/GameManager.hpp"
+#include "game/race/Autoplay.hpp"
 #include "game/race/GameUI.hpp"
-#include "game/race/LevelManager.hpp"
 #include "game/race/RaceScene.hpp"
 #include "game/riders/PlayerController.hpp"
 #include "game/riders/input/BotPointer.hpp"
+#include "ui/Canvas.hpp"
+#include "ui/text/Utf8.hpp"
 
 namespace fr {
 namespace {
@@ -70,149 +79,42 @@ std::string CheckSide(const char* what, int value) {
     return {};
 }
 
-// ---------------------------------------------------------------------------------------------
-// TEMPORARY until the start screen and the end screens exist: a race starts at once and, when
-// it ends, is settled and restarted with the same steps the headless simulator takes (the
-// player's part on the results page: plain settlement and the win bookkeeping, then back to the
-// menu and straight into the next race).
-class RaceLoop {
-  public:
-    RaceLoop(Game& game, BotPointer* bot) : game_(game), bot_(bot) {
-        if (game_.clock().frameCount() == 0) game_.Tick();  // derives the flight values
-        auto scene = std::make_unique<RaceScene>(RaceScene::ContextOf(game_, bot_), game_.prefs());
-        scene_ = scene.get();
-        game_.AttachRace(std::move(scene));
-        scene_->Start();
-        if (bot_) bot_->Attach(scene_->context());
-        WireHooks();
-        scene_->StartRace();
-    }
-
-    // One 60 Hz frame of the whole game; a race that has ended is settled and the next one begun.
-    void Step() {
-        game_.Tick();
-        if (ending_ != Ending::none) Restart();
-    }
-
-    // The race outlives this loop (the Game owns it): it must not call back into it.
-    ~RaceLoop() { UnwireHooks(); }
-    RaceLoop(const RaceLoop&) = delete;
-    RaceLoop& operator=(const RaceLoop&) = delete;
-
-    RaceScene& scene() { return *scene_; }
-
-  private:
-    enum class Ending { none, results, rewardLevel, tutorial, left };
-
-    void WireHooks() {
-        GameManager& gm = scene_->gameManager();
-        gm.hooks.showResultUI = [this] { End(Ending::results); };
-        gm.hooks.showRateUI = [this] { End(Ending::results); };  // rated later, then the results
-        gm.hooks.showTutorialEnd = [this] { End(Ending::tutorial); };
-        gm.hooks.showLuckyBox = [this] { End(Ending::rewardLevel); };
-        gm.hooks.showRewardLevelEnd = [this] { End(Ending::rewardLevel); };
-        GameUI& ui = scene_->ui();
-        ui.revivePolicy = RevivePolicy::Accept;
-        ui.rewardedVideo = [](std::string_view, std::function<void(bool)> done) { done(true); };
-        ui.waitingReturn = [this] { End(Ending::left); };
-    }
-
-    void UnwireHooks() {
-        GameManager& gm = scene_->gameManager();
-        gm.hooks.showResultUI = gm.hooks.showRateUI = gm.hooks.showTutorialEnd = nullptr;
-        gm.hooks.showLuckyBox = gm.hooks.showRewardLevelEnd = nullptr;
-        scene_->ui().waitingReturn = nullptr;
-    }
-
-    void End(Ending ending) { ending_ = ending; }
-
-    void Restart() {
-        GameData& data = game_.data();
-        GameManager& gm = scene_->gameManager();
-        GameUI& ui = scene_->ui();
-        const bool rewardLevel = ending_ == Ending::rewardLevel;
-        if (ending_ == Ending::tutorial) {
-            data.isNoviceGuide = 0;  // the coins were paid at the finish
-        } else if (ending_ != Ending::left) {
-            if (!rewardLevel) {
-                if (data.IsFirstResult == 0) data.IsFirstResult = 1;
-                data.IsOpenFreeTryReward += 1;
-                gm.CompeRecord.isCompleted = true;
-                gm.CompeRecord.playerRank = gm.PlayerRank;
-            }
-            if (ui.coinsAdditions > 0)
-                data.coins = std::max(0, data.coins + (gm.useDoubleCoin ? 2 : 1) * ui.coinsAdditions);
-            if (ui.diamondCollect > 0) data.Diamond = std::max(0, data.Diamond + ui.diamondCollect);
-            if (rewardLevel) gm.PlayerRank = 1;  // the reward level always counts as a win
-            CountWin();
-        }
-        gm.useDoubleCoin = false;
-        gm.StopFpsReport();
-        game_.events().CompleteGame.Raise(gm.CompeRecord);
-        gm.ResetGame();
-        ui.InitData();
-        gm.checkAI();
-        gm.IsMainPageOpened = true;
-        game_.events().UIReturnToMain.Raise();
-        ending_ = Ending::none;
-        scene_->StartRace();
-    }
-
-    void CountWin() {
-        GameData& data = game_.data();
-        if (scene_->gameManager().PlayerRank >= 4) return;
-        data.CurrentMapWinCount += 1;
-        data.setCurrentMapWinCount();
-        if (scene_->levelManager().isRewardLevel()) return;
-        const StageEntity* stage = data.GetStageById(data.CurrentStageLevel);
-        if (stage && data.CurrentMapWinCount >= stage->mapWinCount) {
-            data.CurrentMapWinCount = 0;
-            data.CurrentStageLevel += 1;
-            data.setCurrentStageLevel();
-            data.setCurrentMapWinCount();
-        }
-    }
-
-    Game& game_;
-    BotPointer* bot_;
-    RaceScene* scene_ = nullptr;  // owned by the Game
-    Ending ending_ = Ending::none;
-};
-
-// TEMPORARY until the race camera exists: keeps the camera behind and above the player, and
-// steps aside for good the moment anything else moves the camera.
-class FollowCamera {
-  public:
-    void Update(Camera& camera, const PlayerController& player) {
-        if (retired_) return;
-        if (placed_ && (camera.position != lastPosition_ || !(camera.rotation == lastRotation_))) {
-            retired_ = true;
-            return;
-        }
-        const Vec3 p{player.GetPositionX(), player.GetPositionY(), player.GetPositionZ()};
-        const Vec3 want{p.x * 0.7f, p.y + 3.4f, p.z - 6.5f};
-        // Follow y softly so jumps do not shake the whole picture.
-        smoothY_ = placed_ ? smoothY_ + (want.y - smoothY_) * 0.12f : want.y;
-        camera.position = {want.x, smoothY_, want.z};
-        camera.LookAt({p.x * 0.85f, smoothY_ - 2.2f, p.z + 9.0f});
-        lastPosition_ = camera.position;
-        lastRotation_ = camera.rotation;
-        placed_ = true;
-    }
-
-  private:
-    bool placed_ = false, retired_ = false;
-    float smoothY_ = 0.0f;
-    Vec3 lastPosition_;
-    Quat lastRotation_;
-};
-// ---------------------------------------------------------------------------------------------
-
 bool SaveScreenshot(const std::string& path, int width, int height) {
     std::string error;
     if (ImageCapture::WritePng(Renderer::Capture(width, height), path, error)) return true;
     std::cerr << "flipride: --screenshot " << path << ": " << error << "\n";
     return false;
+}
+
+// Draws the loader's page until the loading scene is done (or the window is closed).
+void ShowLoadingPage(Window& window, Renderer& renderer, LoadingScreen& screen,
+                     std::future<GameOptions>& loading) {
+    while (loading.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+        window.PollEvents();
+        FrameInput input;
+        input.width = window.framebufferWidth();
+        input.height = window.framebufferHeight();
+        input.widgets = &screen.Build(input.width, input.height);
+        renderer.DrawFrame(input);
+        window.SwapBuffers();
+        if (window.ShouldClose()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+}
+
+// The scene as the race camera sees it this frame.
+FrameInput SceneInput(Game& game, const Window& window) {
+    FrameInput input;
+    input.scene = &game.sceneRoot();
+    input.camera = &game.camera();
+    input.environment = &game.environment();
+    if (RaceScene* race = game.race()) {
+        const PlayerController& player = race->player();
+        input.focus = {player.GetPositionX(), player.GetPositionY(), player.GetPositionZ()};
+    }
+    input.width = window.framebufferWidth();
+    input.height = window.framebufferHeight();
+    return input;
 }
 
 }  // namespace
@@ -249,7 +151,10 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
 
     // The loading scene (settings, store, table bundle) runs beside the window's start-up: it
     // mostly waits on its frame pacing and the network, the window mostly on the GL driver.
-    std::future<GameOptions> loading = std::async(std::launch::async, [&common] { return StartUp(common); });
+    auto loadingScreen = std::make_shared<LoadingScreen>(ResolveAssetsFolder(common.assetsDir, common.argv0));
+    std::future<GameOptions> loading = std::async(std::launch::async, [&common, loadingScreen] {
+        return StartUp(common, [&](const LoadingManager& loader) { loadingScreen->Report(loader); });
+    });
 
     Window window;
     std::string error;
@@ -273,27 +178,55 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
         return 1;
     }
     renderer.WarmUp(window.framebufferWidth(), window.framebufferHeight());
+    ShowLoadingPage(window, renderer, *loadingScreen, loading);
 
     GameOptions options = loading.get();
+    loadingScreen.reset();
     options.fx = std::move(fx);
     auto mouse = std::make_unique<ManualPointer>();
     ManualPointer* finger = mouse.get();
     options.pointer = std::move(mouse);
+    options.loadUiFont = true;
+    options.openAudio = [](Log& log) -> std::unique_ptr<AudioHost> {
+        return std::make_unique<OpenAlAudioHost>(log);
+    };
+    options.deviceFacts = DesktopDeviceFacts().Read(Renderer::DeviceName(),
+                                                    {window.framebufferWidth(), window.framebufferHeight()});
     Game game(std::move(options));
+    game.audio().SetSoundEnabled(game.data().SoundSwitch == 1);
+    game.audio().SetMusicEnabled(game.data().MusicSwitch == 1);
 
     window.AttachPointer(finger);
-    window.SetCallbacks({[&game](bool focused) { game.OnApplicationFocus(focused); }, nullptr, nullptr});
+    WindowCallbacks callbacks;
+    callbacks.focus = [&game](bool focused) { game.OnApplicationFocus(focused); };
+    callbacks.character = [&game](uint32_t codepoint) {
+        std::string typed;
+        Utf8::Append(typed, static_cast<char32_t>(codepoint));
+        game.canvas().TypeText(typed);
+    };
+    callbacks.backspace = [&game] { game.canvas().Backspace(); };
+    window.SetCallbacks(std::move(callbacks));
 
+    // The finger is the mouse, or the bot in a demo run, which also answers the pages.
     std::unique_ptr<BotPointer> bot =
         args.autoplay ? std::make_unique<BotPointer>(game.random(), kBotSkill) : nullptr;
-    RaceLoop race(game, bot.get());
-    FollowCamera follow;
+    if (game.clock().frameCount() == 0) game.Tick();  // the first frame derives the flight values
+    RaceScene& scene = game.BuildMainScene(bot ? static_cast<PointerSource*>(bot.get()) : finger);
+    if (bot) bot->Attach(scene.context());
+    std::unique_ptr<Autoplay> autoplay =
+        args.autoplay ? std::make_unique<Autoplay>(game.canvas(), RevivePolicy::Accept) : nullptr;
+    std::unique_ptr<VideoOverlay> video;
+    if (auto* host = dynamic_cast<DesktopAdHost*>(&game.adHost()); host && game.uiPages())
+        video = std::make_unique<VideoOverlay>(game.canvas(), *game.uiPages(), *host);
+    CanvasPointer canvasPointer;
+    DrawList widgets;
     FixedStepper stepper;
     FrameStats stats;
 
     const auto start = SteadyClock::now();
     auto last = start;
     auto lastShown = start;
+    int ticks = 0;  // game frames run
     bool wiped = false;
     bool captured = false;
     bool screenshotFailed = false;
@@ -304,27 +237,32 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
             game.data().OnDeleteAll();
             continue;
         }
+        const Vec2 screen{static_cast<float>(window.framebufferWidth()),
+                          static_cast<float>(window.framebufferHeight())};
+        game.canvas().SetScreenSize(screen);
+        if (!autoplay) canvasPointer.Update(*finger, game.canvas(), screen);
         const auto now = SteadyClock::now();
         const double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
         // The first frame shows the game already running.
         const int steps = frame == 0 ? 1 : stepper.Advance(elapsed);
-        for (int i = 0; i < steps; ++i) race.Step();
-        follow.Update(game.camera(), race.scene().player());
+        // A run of --frames N covers N ticks of game time, however fast the machine renders.
+        const int due = args.frames ? std::min(steps, *args.frames - ticks) : steps;
+        for (int i = 0; i < due; ++i) {
+            game.Tick();
+            if (autoplay) autoplay->Update();
+        }
+        ticks += due;
+        if (video) video->Update();
+        game.canvas().BuildDrawList(widgets);
 
-        FrameInput input;
-        input.scene = &game.sceneRoot();
-        input.camera = &game.camera();
-        input.environment = &game.environment();
-        const PlayerController& player = race.scene().player();
-        input.focus = {player.GetPositionX(), player.GetPositionY(), player.GetPositionZ()};
+        FrameInput input = SceneInput(game, window);
+        input.widgets = &widgets;
         input.seconds = static_cast<float>(elapsed);
         input.time = static_cast<float>(std::chrono::duration<double>(now - start).count());
-        input.width = window.framebufferWidth();
-        input.height = window.framebufferHeight();
         renderer.DrawFrame(input);
 
-        const bool lastFrame = args.frames && frame + 1 >= *args.frames;
+        const bool lastFrame = args.frames && ticks >= *args.frames;
         if (lastFrame && args.screenshot) {
             captured = true;
             screenshotFailed = !SaveScreenshot(*args.screenshot, input.width, input.height);
@@ -340,12 +278,8 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
     }
     if (args.screenshot && !captured) {
         // Closed by hand: draw the last state once more and keep it.
-        FrameInput input;
-        input.scene = &game.sceneRoot();
-        input.camera = &game.camera();
-        input.environment = &game.environment();
-        input.width = window.framebufferWidth();
-        input.height = window.framebufferHeight();
+        FrameInput input = SceneInput(game, window);
+        input.widgets = &widgets;
         renderer.DrawFrame(input);
         screenshotFailed = !SaveScreenshot(*args.screenshot, input.width, input.height);
     }

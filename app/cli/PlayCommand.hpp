@@ -12,7 +12,7 @@ namespace fr {
 struct PlayArgs {
     bool autoplay = false;
     bool noVsync = false;
-    std::optional<int> frames;              // quit after this many rendered frames
+    std::optional<int> frames;              // quit after this many game frames (60 Hz ticks)
     std::optional<std::string> screenshot;  // PNG of the last frame
     bool stats = false;                     // one JSON line of timings at exit
     std::optional<int> width;

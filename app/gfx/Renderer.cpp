@@ -78,4 +78,9 @@ CapturedImage Renderer::Capture(int width, int height) {
     return image;
 }
 
+std::string Renderer::DeviceName() {
+    const GLubyte* name = glGetString(GL_RENDERER);
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
 }  // namespace fr

@@ -45,6 +45,8 @@ class Renderer {
     UiRenderer& widgets() { return ui_; }
     // The back buffer as it will be shown, top row first.
     static CapturedImage Capture(int width, int height);
+    // The OpenGL renderer string of the current context ("llvmpipe (LLVM 15.0.6, 256 bits)").
+    static std::string DeviceName();
 
   private:
     RenderFxHost* fx_;

@@ -28,7 +28,8 @@ Settings LoadSettings(const CommonOptions& common, const GameOptions& options, L
 
 }  // namespace
 
-void RunLoader(LoadingManager& loader, HttpClient& http, double frameSeconds) {
+void RunLoader(LoadingManager& loader, HttpClient& http, double frameSeconds,
+               const std::function<void(const LoadingManager&)>& onFrame) {
     using Clock = std::chrono::steady_clock;
     const auto frame =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameSeconds));
@@ -36,13 +37,14 @@ void RunLoader(LoadingManager& loader, HttpClient& http, double frameSeconds) {
     while (!loader.done()) {
         http.Poll();
         loader.Update();
+        if (onFrame) onFrame(loader);
         if (frameSeconds <= 0) continue;
         next += frame;
         std::this_thread::sleep_until(next);
     }
 }
 
-GameOptions StartUp(const CommonOptions& common) {
+GameOptions StartUp(const CommonOptions& common, std::function<void(const LoadingManager&)> onFrame) {
     GameOptions options = DesktopGameOptions(common);
     auto hold = std::make_shared<StartupHold>();
     if (options.logFile) hold->log.OpenFile(*options.logFile);
@@ -62,7 +64,7 @@ GameOptions StartUp(const CommonOptions& common) {
     {
         CurlHttpClient http;
         LoadingManager loader(prefs, http, hold->log, std::move(loading));
-        RunLoader(loader, http, Clock::FixedStep);
+        RunLoader(loader, http, Clock::FixedStep, onFrame);
         options.acceptedBundle = loader.TakeAcceptedBundle();
     }
     options.settings = settings;

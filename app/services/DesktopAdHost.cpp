@@ -220,6 +220,11 @@ float DesktopAdHost::videoProgress() const {
     return std::min(1.0f, video_->elapsed / video_->seconds);
 }
 
+float DesktopAdHost::videoSecondsLeft() const {
+    if (!videoPlaying()) return 0;
+    return std::max(0.0f, video_->seconds - video_->elapsed);
+}
+
 // ---- Frame ----
 
 void DesktopAdHost::Update(float realSeconds) {

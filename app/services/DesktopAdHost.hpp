@@ -33,6 +33,8 @@ class DesktopAdHost final : public AdHost {
     bool videoPlaying() const;
     // 0 at the start of the stand-in video, 1 at its end.
     float videoProgress() const;
+    // Seconds until the stand-in video ends; 0 when none plays.
+    float videoSecondsLeft() const;
     bool bannerVisible() const { return bannerVisible_; }
     const std::filesystem::path& picturesFolder() const { return picturesFolder_; }
     const std::vector<std::filesystem::path>& savedPhotos() const { return savedPhotos_; }

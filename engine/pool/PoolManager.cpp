@@ -66,6 +66,13 @@ bool PoolManager::Despawn(Node* instance) {
     return false;
 }
 
+bool PoolManager::Owns(const Node* instance) const {
+    if (!instance) return false;
+    for (const auto& [name, pool] : pools_)
+        if (pool->Owns(instance)) return true;
+    return false;
+}
+
 void PoolManager::DespawnAll(std::string_view pool) {
     if (ObjectPool* p = GetPool(pool)) p->DespawnAll();
 }

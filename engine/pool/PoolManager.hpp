@@ -33,6 +33,8 @@ class PoolManager {
     Node* Spawn(std::string_view pool, Vec3 position, const Quat& rotation, Node* parent = nullptr);
     // Hands the instance back to whichever pool spawned it; false when none did.
     bool Despawn(Node* instance);
+    // Whether one of the pools spawned `instance` (a despawn of anything else is a mistake, logged).
+    bool Owns(const Node* instance) const;
     void DespawnAll(std::string_view pool);
     void DespawnAll();
     bool IsSpawned(const Node* instance) const;

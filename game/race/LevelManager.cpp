@@ -158,7 +158,10 @@ Node* LevelManager::Place(const Node& templ, Node& parent, Vec3 localPosition) {
 void LevelManager::Hide(Node* node) {
     if (node == nullptr) return;
     ctx_.physics.RemoveTree(*node);
-    if (!ctx_.pools.Despawn(node)) node->SetActive(false);
+    if (ctx_.pools.Owns(node))
+        ctx_.pools.Despawn(node);
+    else
+        node->SetActive(false);
 }
 
 void LevelManager::DestroyTree(Node& parent) {

@@ -47,8 +47,14 @@ TEST(Window, AutoplayedRaceLeavesAColourfulScreenshotAtTheWindowSize) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     TempFolder tmp;
     const std::string png = (tmp.path() / "race.png").string();
+    const std::string data = (tmp.path() / "data").string();
+    // A new player's first race is the short tutorial; ride it headless first, so that ten seconds
+    // into the window's run a full race with its rivals is under way.
+    const std::string tutorial = "ASAN_OPTIONS=detect_leaks=0 " + std::string(FLIPRIDE_BINARY) +
+                                 " sim --races 1 --tutorial --data-dir " + data + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(tutorial.c_str()), 0);
     const ChildRun run = RunInVirtualDisplay("--autoplay --no-vsync --frames 600 --stats --screenshot " +
-                                             png + " --data-dir " + (tmp.path() / "data").string());
+                                             png + " --data-dir " + data);
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("\"fps_avg\""), std::string::npos) << run.out;
 

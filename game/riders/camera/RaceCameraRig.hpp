@@ -23,7 +23,7 @@ class RaceCameraRig {
   public:
     // How strongly the track bends away ahead of the rider, and how far ahead it stays flat.
     static constexpr float kBendX = 0.0f;
-    static constexpr float kBendY = -0.0015f;
+    static constexpr float kBendY = -0.0006f;
     static constexpr float kBendFalloff = 20.0f;
     // The widest view is reached at this many times the touch speed.
     static constexpr float kFovMaxSpeedFactor = 2.0f;
