@@ -9,27 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "support/ChildProcess.hpp"
 #include "support/GameFixture.hpp"
 
 namespace fr::test {
 namespace {
 
-struct CommandResult {
-    int exitCode;
-    std::string out;
-};
-
 CommandResult RunFlipride(const std::string& args) {
-    const std::string command = std::string(FLIPRIDE_BINARY) + " " + args + " 2>/dev/null";
-    CommandResult run{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunCommand(std::string(FLIPRIDE_BINARY) + " " + args + " 2>/dev/null");
 }
 
 TEST(Cli, ProfileShowOnAnEmptyFolderPrintsTheFirstStartProfileAndLeavesADatabase) {

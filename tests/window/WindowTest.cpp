@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "support/ChildProcess.hpp"
 #include "support/GameFixture.hpp"
 
 // Only to read the screenshot back; private to this file.
@@ -23,24 +24,10 @@ bool HaveXvfb() {
     return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
 }
 
-struct ChildRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-ChildRun RunInVirtualDisplay(const std::string& args) {
+CommandResult RunInVirtualDisplay(const std::string& args) {
     // Mesa's software GL keeps allocations until exit: leak checks would only report those.
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s \"-screen 0 1280x1024x24\" " +
-                                std::string(FLIPRIDE_BINARY) + " " + args + " 2>/dev/null";
-    ChildRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunCommand("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s \"-screen 0 1280x1024x24\" " +
+                      std::string(FLIPRIDE_BINARY) + " " + args + " 2>/dev/null");
 }
 
 TEST(Window, AutoplayedRaceLeavesAColourfulScreenshotAtTheWindowSize) {
@@ -53,8 +40,8 @@ TEST(Window, AutoplayedRaceLeavesAColourfulScreenshotAtTheWindowSize) {
     const std::string tutorial = "ASAN_OPTIONS=detect_leaks=0 " + std::string(FLIPRIDE_BINARY) +
                                  " sim --races 1 --tutorial --data-dir " + data + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(tutorial.c_str()), 0);
-    const ChildRun run = RunInVirtualDisplay("--autoplay --no-vsync --frames 600 --stats --screenshot " +
-                                             png + " --data-dir " + data);
+    const CommandResult run = RunInVirtualDisplay("--autoplay --no-vsync --frames 600 --stats --screenshot " +
+                                                  png + " --data-dir " + data);
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("\"fps_avg\""), std::string::npos) << run.out;
 
@@ -84,7 +71,7 @@ TEST(Window, AutoplayedRaceLeavesAColourfulScreenshotAtTheWindowSize) {
 
 TEST(Window, UnusableWindowSizesAreRefusedBeforeAnythingOpens) {
     for (const char* args : {"--size 540by960", "--size 10x10", "--width 0", "--frames 0"}) {
-        const ChildRun run = RunInVirtualDisplay(args);
+        const CommandResult run = RunInVirtualDisplay(args);
         EXPECT_EQ(run.exitCode, 2) << args;
     }
 }
@@ -94,17 +81,10 @@ TEST(Window, WithoutADisplayTheHeadlessRaceRunsInstead) {
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 " +
                                 std::string(FLIPRIDE_BINARY) + " --frames 5 --data-dir " +
                                 (tmp.path() / "data").string() + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
-    EXPECT_NE(out.find("no display"), std::string::npos) << out;
-    EXPECT_NE(out.find("headless race"), std::string::npos) << out;
+    const CommandResult run = RunCommand(command);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("no display"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("headless race"), std::string::npos) << run.out;
 }
 
 }  // namespace
