@@ -39,6 +39,9 @@ int RunCli(int argc, char** argv) {
     app.add_option("--frames", playArgs.frames, "Quit after this many game frames (60 a second of game time)")
         ->check(CLI::PositiveNumber);
     app.add_option("--screenshot", playArgs.screenshot, "Write the last frame to this PNG file");
+    app.add_option(
+        "--quit-on-page", playArgs.quitOnPage,
+        "Quit 2.5 s after this page (e.g. ResultUI) first shows; with --screenshot, a picture of it");
     app.add_flag("--stats", playArgs.stats,
                  "Print one JSON line of start-up, frame-time and memory figures at exit");
     app.add_option("--width", playArgs.width, "Window width in pixels (default 540)");

@@ -36,6 +36,7 @@
 #include "game/riders/PlayerController.hpp"
 #include "game/riders/input/BotPointer.hpp"
 #include "ui/Canvas.hpp"
+#include "ui/Widget.hpp"
 #include "ui/text/Utf8.hpp"
 
 namespace fr {
@@ -46,6 +47,8 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int kMinSide = 64;
 constexpr int kMaxSide = 8192;
 constexpr float kBotSkill = 0.8f;
+// How long a page watched by --quit-on-page gets to play its slide-ins before the picture.
+constexpr int kPageSettleFrames = 150;
 
 double Milliseconds(SteadyClock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -226,7 +229,8 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
     const auto start = SteadyClock::now();
     auto last = start;
     auto lastShown = start;
-    int ticks = 0;  // game frames run
+    int ticks = 0;        // game frames run
+    int pageSeenAt = -1;  // the frame --quit-on-page's page first showed
     bool wiped = false;
     bool captured = false;
     bool screenshotFailed = false;
@@ -262,7 +266,16 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
         input.time = static_cast<float>(std::chrono::duration<double>(now - start).count());
         renderer.DrawFrame(input);
 
-        const bool lastFrame = args.frames && ticks >= *args.frames;
+        if (args.quitOnPage && pageSeenAt < 0) {
+            const Widget* page = game.canvas().Find(*args.quitOnPage);
+            if (page && page->activeInHierarchy()) {
+                pageSeenAt = ticks;
+                std::cout << "page " << *args.quitOnPage << " shown after " << ticks << " frames"
+                          << std::endl;
+            }
+        }
+        const bool pageDone = pageSeenAt >= 0 && ticks - pageSeenAt >= kPageSettleFrames;
+        const bool lastFrame = (args.frames && ticks >= *args.frames) || pageDone;
         if (lastFrame && args.screenshot) {
             captured = true;
             screenshotFailed = !SaveScreenshot(*args.screenshot, input.width, input.height);

@@ -18,6 +18,8 @@ struct PlayArgs {
     std::optional<int> width;
     std::optional<int> height;
     std::optional<std::string> size;  // "WxH"
+    // Quit 2.5 s (of game time) after this page first shows: a screenshot of it, for checks.
+    std::optional<std::string> quitOnPage;
 };
 
 // Window size from --size or --width/--height (540x960 by default); an error text when unusable.

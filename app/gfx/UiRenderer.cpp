@@ -1,5 +1,7 @@
 #include "app/gfx/UiRenderer.hpp"
 
+#include "app/gfx/SpriteFactory.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -114,10 +116,22 @@ void UiRenderer::Flush(const UiQuad& first, int height) {
     vertices_.clear();
 }
 
+void UiRenderer::DrawSprites(const DrawList& list) {
+    if (!list.images) return;
+    // Sprite names get their pictures the first time they are drawn.
+    for (size_t i = 0; i < list.images->size(); ++i) {
+        const auto id = static_cast<uint32_t>(i + 1);
+        if (images_.count(id)) continue;
+        const SpritePixels sprite = SpriteFactory::Make((*list.images)[i]);
+        SetImage(id, sprite.rgba.data(), sprite.width, sprite.height);
+    }
+}
+
 void UiRenderer::Draw(const DrawList& list, int width, int height) {
     drawCalls_ = 0;
     if (list.quads.empty() || width <= 0 || height <= 0) return;
     UploadAtlas(list.atlas);
+    DrawSprites(list);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -33,6 +33,8 @@ class UiRenderer {
         float x, y, u, v, r, g, b, a, mode;
     };
     void UploadAtlas(const UiGlyphAtlasView& atlas);
+    // Uploads the drawn pictures for sprite names that have none yet.
+    void DrawSprites(const DrawList& list);
     void AppendQuad(const UiQuad& quad);
     void Flush(const UiQuad& first, int height);
 

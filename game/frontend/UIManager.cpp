@@ -407,7 +407,7 @@ void UIManager::FillRow(Widget& row, int i, bool player, const AI* ai) {
     if (Text* t = text("KillText")) t->text = "x" + std::to_string(kills);
     if (Widget* bg = row.Find("background"); bg && bg->image()) {
         bg->image()->color =
-            player ? Color{nameColor.r, nameColor.g, nameColor.b, 0.85f} : Color{0, 0, 0, 0.35f};
+            player ? Color{nameColor.r, nameColor.g, nameColor.b, 0.35f} : Color{0, 0, 0, 0.35f};
     }
 }
 

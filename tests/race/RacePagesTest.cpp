@@ -208,6 +208,7 @@ TEST_F(RacePagesTest, PlacesOneToThreeWinAndTheStageLadderMovesOn) {
 }
 
 TEST_F(RacePagesTest, TheTableScrollsToAPlayerBelowNinthPlace) {
+    game().data().PlayerName = "Ada";
     Finish(12, 5, 0);
     pages().ShowResultUI();
     for (int i = 0; i < 60 * 3 + 10; ++i) game().Tick();
@@ -216,6 +217,8 @@ TEST_F(RacePagesTest, TheTableScrollsToAPlayerBelowNinthPlace) {
     Widget* row = W("ResultUI/Win/Table/Viewport/Content")->GetChild(11);
     EXPECT_FALSE(row->Find("flag")->activeSelf());
     EXPECT_EQ(row->Find("CoinsText")->text()->text, "5");
+    EXPECT_EQ(row->Find("name")->text()->text, "Ada");
+    EXPECT_NE(W("ResultUI/Win/Table/Viewport/Content")->GetChild(0)->Find("name")->text()->text, "Ada");
     for (int i = 0; i < UIManager::kRows; ++i)
         EXPECT_EQ(W("ResultUI/Win/Table/Viewport/Content")->GetChild(i)->Find("DiamondText")->text()->text,
                   "0");

@@ -30,28 +30,22 @@ CommandResult RunInVirtualDisplay(const std::string& args) {
                       std::string(FLIPRIDE_BINARY) + " " + args + " 2>/dev/null");
 }
 
-TEST(Window, AutoplayedRaceLeavesAColourfulScreenshotAtTheWindowSize) {
-    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    TempFolder tmp;
-    const std::string png = (tmp.path() / "race.png").string();
-    const std::string data = (tmp.path() / "data").string();
-    // A new player's first race is the short tutorial; ride it headless first, so that ten seconds
-    // into the window's run a full race with its rivals is under way.
+// A new player's first race is the short tutorial; ride it headless first, so that the window's
+// run starts on a full race with its rivals.
+void RideTheTutorialHeadless(const std::string& data) {
     const std::string tutorial = "ASAN_OPTIONS=detect_leaks=0 " + std::string(FLIPRIDE_BINARY) +
                                  " sim --races 1 --tutorial --data-dir " + data + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(tutorial.c_str()), 0);
-    const CommandResult run = RunInVirtualDisplay("--autoplay --no-vsync --frames 600 --stats --screenshot " +
-                                                  png + " --data-dir " + data);
-    ASSERT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("\"fps_avg\""), std::string::npos) << run.out;
+}
 
+// The picture has the window's size and is not one flat colour: many distinct colours and a real
+// spread of brightness.
+void ExpectColourfulScreenshot(const std::string& png) {
     int width = 0, height = 0, channels = 0;
     stbi_uc* pixels = stbi_load(png.c_str(), &width, &height, &channels, 3);
     ASSERT_NE(pixels, nullptr) << "no readable PNG at " << png;
     EXPECT_EQ(width, 540);
     EXPECT_EQ(height, 960);
-
-    // Not one flat colour: many distinct colours and a real spread of brightness.
     std::set<int> colours;
     double sum = 0.0, sumSquares = 0.0;
     const int count = width * height;
@@ -67,6 +61,35 @@ TEST(Window, AutoplayedRaceLeavesAColourfulScreenshotAtTheWindowSize) {
     const double deviation = std::sqrt(std::max(0.0, sumSquares / count - mean * mean));
     EXPECT_GE(colours.size(), 20u);
     EXPECT_GT(deviation, 10.0);
+}
+
+TEST(Window, AutoplayedRaceLeavesAColourfulScreenshotAtTheWindowSize) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    TempFolder tmp;
+    const std::string png = (tmp.path() / "race.png").string();
+    const std::string data = (tmp.path() / "data").string();
+    RideTheTutorialHeadless(data);
+    // Ten seconds into the race.
+    const CommandResult run = RunInVirtualDisplay("--autoplay --no-vsync --frames 600 --stats --screenshot " +
+                                                  png + " --data-dir " + data);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("\"fps_avg\""), std::string::npos) << run.out;
+    ExpectColourfulScreenshot(png);
+}
+
+TEST(Window, TheBotRidesToTheResultsPageAndItIsDrawn) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    TempFolder tmp;
+    const std::string png = (tmp.path() / "results.png").string();
+    const std::string data = (tmp.path() / "data").string();
+    RideTheTutorialHeadless(data);
+    const CommandResult run = RunInVirtualDisplay(
+        "--autoplay --no-vsync --frames 7200 --quit-on-page ResultUI "
+        "--screenshot " +
+        png + " --data-dir " + data);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("page ResultUI shown"), std::string::npos) << run.out;
+    ExpectColourfulScreenshot(png);
 }
 
 TEST(Window, UnusableWindowSizesAreRefusedBeforeAnythingOpens) {
