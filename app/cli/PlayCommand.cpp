@@ -10,6 +10,7 @@
 #include <future>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -30,6 +31,7 @@
 #include "game/Game.hpp"
 #include "game/data/EventManager.hpp"
 #include "game/data/GameData.hpp"
+#include "game/device/FSystemSetting.hpp"
 #include "game/race/Autoplay.hpp"
 #include "game/race/GameUI.hpp"
 #include "game/race/RaceScene.hpp"
@@ -89,9 +91,47 @@ bool SaveScreenshot(const std::string& path, int width, int height) {
     return false;
 }
 
+// The game as the loading thread builds it, ready for its first frame: the main scene with the
+// mouse (or, in a demo run, the bot) as the finger.
+struct PlaySession {
+    std::unique_ptr<Game> game;
+    std::unique_ptr<BotPointer> bot;
+    ManualPointer* finger = nullptr;  // the mouse, owned by the game
+};
+
+PlaySession BuildSession(GameOptions options, bool autoplay) {
+    PlaySession session;
+    auto mouse = std::make_unique<ManualPointer>();
+    session.finger = mouse.get();
+    options.pointer = std::move(mouse);
+    options.loadUiFont = true;
+    options.openAudio = [](Log& log) -> std::unique_ptr<AudioHost> {
+        return std::make_unique<OpenAlAudioHost>(log);
+    };
+    session.game = std::make_unique<Game>(std::move(options));
+    Game& game = *session.game;
+    game.audio().SetSoundEnabled(game.data().SoundSwitch == 1);
+    game.audio().SetMusicEnabled(game.data().MusicSwitch == 1);
+    if (autoplay) session.bot = std::make_unique<BotPointer>(game.random(), kBotSkill);
+    game.Tick();  // the first frame derives the flight values
+    RaceScene& scene =
+        game.BuildMainScene(session.bot ? static_cast<PointerSource*>(session.bot.get()) : session.finger);
+    if (session.bot) session.bot->Attach(scene.context());
+    return session;
+}
+
+// The fraction of the window the scene will be rendered at on this machine.
+float RenderScaleFor(const DeviceFacts& facts) {
+    Log quiet;
+    RenderEnvironment environment;
+    FSystemSetting level(facts, environment, quiet);
+    level.Init();
+    return environment.renderScale;
+}
+
 // Draws the loader's page until the loading scene is done (or the window is closed).
 void ShowLoadingPage(Window& window, Renderer& renderer, LoadingScreen& screen,
-                     std::future<GameOptions>& loading) {
+                     std::future<PlaySession>& loading) {
     while (loading.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
         window.PollEvents();
         FrameInput input;
@@ -152,12 +192,24 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
         return 2;
     }
 
-    // The loading scene (settings, store, table bundle) runs beside the window's start-up: it
-    // mostly waits on its frame pacing and the network, the window mostly on the GL driver.
+    // The loading scene (settings, store, table bundle) and the building of the game run beside
+    // the window's start-up: they mostly wait on the loader's frame pacing and the disk, the window
+    // mostly on the GL driver. The game waits for the machine's facts, which need the GL context.
     auto loadingScreen = std::make_shared<LoadingScreen>(ResolveAssetsFolder(common.assetsDir, common.argv0));
-    std::future<GameOptions> loading = std::async(std::launch::async, [&common, loadingScreen] {
-        return StartUp(common, [&](const LoadingManager& loader) { loadingScreen->Report(loader); });
-    });
+    auto fx = std::make_unique<RenderFxHost>();
+    RenderFxHost* effects = fx.get();
+    std::promise<std::optional<DeviceFacts>> factsPromise;
+    std::future<PlaySession> loading = std::async(
+        std::launch::async,
+        [&common, &args, loadingScreen, facts = factsPromise.get_future(), fx = std::move(fx)]() mutable {
+            GameOptions options =
+                StartUp(common, [&](const LoadingManager& loader) { loadingScreen->Report(loader); });
+            std::optional<DeviceFacts> machine = facts.get();
+            if (!machine) return PlaySession{};  // no window: the store is let go with the options
+            options.deviceFacts = std::move(*machine);
+            options.fx = std::move(fx);
+            return BuildSession(std::move(options), args.autoplay);
+        });
 
     Window window;
     std::string error;
@@ -166,39 +218,31 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
     windowOptions.height = size.height;
     windowOptions.vsync = !args.noVsync;
     if (!window.Open(windowOptions, error)) {
+        factsPromise.set_value(std::nullopt);
         loading.get();  // let go of the store before the headless race opens it again
         std::cout << "flipride: no display to open a window on (" << error
                   << "); riding a headless race instead" << std::endl;
         Play(common);
         return 0;
     }
-    auto fx = std::make_unique<RenderFxHost>();
-    RenderFxHost* effects = fx.get();
     Renderer renderer(effects);
     if (!renderer.Init(error)) {
+        factsPromise.set_value(std::nullopt);
         loading.get();
         std::cerr << "flipride: the renderer could not start: " << error << "\n";
         return 1;
     }
-    renderer.WarmUp(window.framebufferWidth(), window.framebufferHeight());
+    const DeviceFacts facts = DesktopDeviceFacts().Read(
+        Renderer::DeviceName(), {window.framebufferWidth(), window.framebufferHeight()});
+    factsPromise.set_value(facts);
+    // Warm the renderer up at the scale this machine's graphics level will render at.
+    renderer.WarmUp(window.framebufferWidth(), window.framebufferHeight(), RenderScaleFor(facts));
     ShowLoadingPage(window, renderer, *loadingScreen, loading);
 
-    GameOptions options = loading.get();
+    PlaySession session = loading.get();
     loadingScreen.reset();
-    options.fx = std::move(fx);
-    auto mouse = std::make_unique<ManualPointer>();
-    ManualPointer* finger = mouse.get();
-    options.pointer = std::move(mouse);
-    options.loadUiFont = true;
-    options.openAudio = [](Log& log) -> std::unique_ptr<AudioHost> {
-        return std::make_unique<OpenAlAudioHost>(log);
-    };
-    options.deviceFacts = DesktopDeviceFacts().Read(Renderer::DeviceName(),
-                                                    {window.framebufferWidth(), window.framebufferHeight()});
-    Game game(std::move(options));
-    game.audio().SetSoundEnabled(game.data().SoundSwitch == 1);
-    game.audio().SetMusicEnabled(game.data().MusicSwitch == 1);
-
+    Game& game = *session.game;
+    ManualPointer* finger = session.finger;
     window.AttachPointer(finger);
     WindowCallbacks callbacks;
     callbacks.focus = [&game](bool focused) { game.OnApplicationFocus(focused); };
@@ -210,12 +254,6 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
     callbacks.backspace = [&game] { game.canvas().Backspace(); };
     window.SetCallbacks(std::move(callbacks));
 
-    // The finger is the mouse, or the bot in a demo run, which also answers the pages.
-    std::unique_ptr<BotPointer> bot =
-        args.autoplay ? std::make_unique<BotPointer>(game.random(), kBotSkill) : nullptr;
-    if (game.clock().frameCount() == 0) game.Tick();  // the first frame derives the flight values
-    RaceScene& scene = game.BuildMainScene(bot ? static_cast<PointerSource*>(bot.get()) : finger);
-    if (bot) bot->Attach(scene.context());
     std::unique_ptr<Autoplay> autoplay =
         args.autoplay ? std::make_unique<Autoplay>(game.canvas(), RevivePolicy::Accept) : nullptr;
     std::unique_ptr<VideoOverlay> video;

@@ -42,10 +42,12 @@ void Renderer::DrawFrame(const FrameInput& f) {
     }
 }
 
-void Renderer::WarmUp(int width, int height) {
+void Renderer::WarmUp(int width, int height, float renderScale) {
     Camera camera;
     RenderEnvironment environment;
     environment.shadows = ShadowMode::soft;  // prepares the shadow pass too
+    environment.renderScale = renderScale;   // and the offscreen target at the size the game uses
+    environment.renderScale = 0.6f;
     batches_.Clear();
     for (int s = 0; s < kShapeCount; ++s) {
         const auto shape = static_cast<PrimitiveShape>(s);

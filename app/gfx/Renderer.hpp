@@ -38,7 +38,7 @@ class Renderer {
     void DrawFrame(const FrameInput& frame);
     // Draws one of each shape out of sight so the driver prepares its shaders now, while the
     // game is still loading, rather than in the first frame the player sees.
-    void WarmUp(int width, int height);
+    void WarmUp(int width, int height, float renderScale = 1.0f);
     // Draw calls of the last frame (scene and widgets).
     int drawCalls() const { return scene_.drawCalls() + ui_.drawCalls(); }
     const RenderBatches& batches() const { return batches_; }
