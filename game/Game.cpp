@@ -84,6 +84,7 @@ void Game::BuildServices() {
     // The device is rated once, before anything that reads the graphics level exists.
     systemSetting_ = std::make_unique<FSystemSetting>(options_.deviceFacts, environment_, log_);
     systemSetting_->Init();
+    if (options_.graphicsLevel) systemSetting_->Force(static_cast<EGraphicLevel>(*options_.graphicsLevel));
     options_.deviceInfo.graphicsLevel = std::string(ToString(systemSetting_->GetGraphicLevel()));
     physics_ = std::make_unique<PhysicsWorld>(log_);
     sceneRoot_ = std::make_unique<Node>("Scene");

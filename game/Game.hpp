@@ -57,6 +57,8 @@ struct GameOptions {
     std::function<std::unique_ptr<AudioHost>(Log&)> openAudio;
     // What the machine is (cores, memory, GPU name): the graphics level is chosen from it once.
     DeviceFacts deviceFacts;
+    // A graphics level chosen by hand (0 low, 1 middle, 2 high) instead of the rating.
+    std::optional<int> graphicsLevel;
     std::unique_ptr<VibrationHost> vibration;
     std::unique_ptr<PointerSource> pointer;
     // Where analytics events go; defaults to a capturing sink (tests look at it).

@@ -42,6 +42,9 @@ int RunCli(int argc, char** argv) {
     app.add_option(
         "--quit-on-page", playArgs.quitOnPage,
         "Quit 2.5 s after this page (e.g. ResultUI) first shows; with --screenshot, a picture of it");
+    app.add_option("--graphics-level", playArgs.graphicsLevel,
+                   "Graphics level instead of this machine's rating")
+        ->check(CLI::IsMember({"low", "middle", "high"}));
     app.add_flag("--stats", playArgs.stats,
                  "Print one JSON line of start-up, frame-time and memory figures at exit");
     app.add_option("--width", playArgs.width, "Window width in pixels (default 540)");

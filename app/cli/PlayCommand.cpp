@@ -99,6 +99,14 @@ struct PlaySession {
     ManualPointer* finger = nullptr;  // the mouse, owned by the game
 };
 
+// The --graphics-level name as the level's index.
+std::optional<int> LevelIndex(const std::optional<std::string>& name) {
+    if (!name) return std::nullopt;
+    if (*name == "low") return static_cast<int>(EGraphicLevel::LOW);
+    if (*name == "middle") return static_cast<int>(EGraphicLevel::MIDDLE);
+    return static_cast<int>(EGraphicLevel::HIGH);
+}
+
 PlaySession BuildSession(GameOptions options, bool autoplay) {
     PlaySession session;
     auto mouse = std::make_unique<ManualPointer>();
@@ -121,11 +129,12 @@ PlaySession BuildSession(GameOptions options, bool autoplay) {
 }
 
 // The fraction of the window the scene will be rendered at on this machine.
-float RenderScaleFor(const DeviceFacts& facts) {
+float RenderScaleFor(const DeviceFacts& facts, std::optional<int> forced) {
     Log quiet;
     RenderEnvironment environment;
     FSystemSetting level(facts, environment, quiet);
     level.Init();
+    if (forced) level.Force(static_cast<EGraphicLevel>(*forced));
     return environment.renderScale;
 }
 
@@ -208,6 +217,7 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
             if (!machine) return PlaySession{};  // no window: the store is let go with the options
             options.deviceFacts = std::move(*machine);
             options.fx = std::move(fx);
+            options.graphicsLevel = LevelIndex(args.graphicsLevel);
             return BuildSession(std::move(options), args.autoplay);
         });
 
@@ -236,7 +246,8 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
         Renderer::DeviceName(), {window.framebufferWidth(), window.framebufferHeight()});
     factsPromise.set_value(facts);
     // Warm the renderer up at the scale this machine's graphics level will render at.
-    renderer.WarmUp(window.framebufferWidth(), window.framebufferHeight(), RenderScaleFor(facts));
+    renderer.WarmUp(window.framebufferWidth(), window.framebufferHeight(),
+                    RenderScaleFor(facts, LevelIndex(args.graphicsLevel)));
     ShowLoadingPage(window, renderer, *loadingScreen, loading);
 
     PlaySession session = loading.get();

@@ -75,6 +75,13 @@ void FSystemSetting::ApplyLevel(EGraphicLevel level) {
     if (reduce != isResolutionChanged) SwitchResolution();
 }
 
+void FSystemSetting::Force(EGraphicLevel level) {
+    if (level == EGraphicLevel::INVALID) return;
+    isInited = true;
+    _graphicLevel = level;
+    ApplyLevel(level);
+}
+
 void FSystemSetting::SwitchResolution() {
     isResolutionChanged = !isResolutionChanged;
     environment_.renderScale = isResolutionChanged ? kReducedScale : 1.0f;

@@ -41,6 +41,8 @@ class FSystemSetting {
     EGraphicLevel CalculateRankLevel();
     // The level rules, first match wins.
     static EGraphicLevel LevelFor(const LevelInputs& in);
+    // Sets the level by hand instead of the rating (a person checking how each level looks).
+    void Force(EGraphicLevel level);
     // Toggles between the start-up resolution and 60% of it.
     void SwitchResolution();
     // The size the scene is rendered at now.

@@ -107,6 +107,14 @@ TEST(FSystemSettingInit, RatedOnceAndResolutionSwitchToggles) {
     EXPECT_EQ(setting.CurrentResolution(), (ScreenResolution{1920, 1080}));
     setting.SwitchResolution();
     EXPECT_EQ(setting.CurrentResolution(), (ScreenResolution{1152, 648}));
+
+    // A level forced by hand replaces the rating, with its quality and scale.
+    setting.Force(EGraphicLevel::HIGH);
+    EXPECT_EQ(setting.GetGraphicLevel(), EGraphicLevel::HIGH);
+    EXPECT_EQ(env.qualityLevel, 2);
+    EXPECT_FLOAT_EQ(env.renderScale, 1.0f);
+    setting.Force(EGraphicLevel::MIDDLE);
+    EXPECT_FLOAT_EQ(env.renderScale, 0.6f);
 }
 
 }  // namespace
