@@ -255,6 +255,8 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
     Game& game = *session.game;
     ManualPointer* finger = session.finger;
     window.AttachPointer(finger);
+    game.canvas().SetScreenSize(
+        {static_cast<float>(window.framebufferWidth()), static_cast<float>(window.framebufferHeight())});
     WindowCallbacks callbacks;
     callbacks.focus = [&game](bool focused) { game.OnApplicationFocus(focused); };
     callbacks.character = [&game](uint32_t codepoint) {
@@ -263,6 +265,10 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
         game.canvas().TypeText(typed);
     };
     callbacks.backspace = [&game] { game.canvas().Backspace(); };
+    // A demo run's pages are answered by the bot alone.
+    CanvasPointer canvasPointer(game.canvas());
+    if (!args.autoplay)
+        callbacks.touch = [&canvasPointer](TouchPhase phase, Vec2 px) { canvasPointer.OnTouch(phase, px); };
     window.SetCallbacks(std::move(callbacks));
 
     std::unique_ptr<Autoplay> autoplay =
@@ -270,7 +276,6 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
     std::unique_ptr<VideoOverlay> video;
     if (auto* host = dynamic_cast<DesktopAdHost*>(&game.adHost()); host && game.uiPages())
         video = std::make_unique<VideoOverlay>(game.canvas(), *game.uiPages(), *host);
-    CanvasPointer canvasPointer;
     DrawList widgets;
     FixedStepper stepper;
     FrameStats stats;
@@ -293,7 +298,6 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
         const Vec2 screen{static_cast<float>(window.framebufferWidth()),
                           static_cast<float>(window.framebufferHeight())};
         game.canvas().SetScreenSize(screen);
-        if (!autoplay) canvasPointer.Update(*finger, game.canvas(), screen);
         const auto now = SteadyClock::now();
         const double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;

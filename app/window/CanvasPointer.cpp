@@ -4,22 +4,21 @@
 
 namespace fr {
 
-Vec2 CanvasPointer::ToCanvas(Vec2 finger, Vec2 fingerScreen, Vec2 canvasScreen) {
-    const float sx = fingerScreen.x > 0 ? canvasScreen.x / fingerScreen.x : 1.0f;
-    const float sy = fingerScreen.y > 0 ? canvasScreen.y / fingerScreen.y : 1.0f;
-    return {finger.x * sx, canvasScreen.y - finger.y * sy};
-}
-
-void CanvasPointer::Update(const ManualPointer& finger, Canvas& canvas, Vec2 canvasScreen) {
-    const PointerState& state = finger.Peek();
-    const Vec2 at = ToCanvas(state.position, finger.ScreenSize(), canvasScreen);
-    if (state.held && !wasHeld_)
-        canvas.PointerDown(at);
-    else if (state.held)
-        canvas.PointerMove(at);
-    else if (wasHeld_)
-        canvas.PointerUp(at);
-    wasHeld_ = state.held;
+void CanvasPointer::OnTouch(TouchPhase phase, Vec2 pixels) {
+    switch (phase) {
+        case TouchPhase::down:
+            held_ = true;
+            canvas_.PointerDown(pixels);
+            break;
+        case TouchPhase::move:
+            if (held_) canvas_.PointerMove(pixels);  // drags only: a hovering mouse is not a finger
+            break;
+        case TouchPhase::up:
+            if (!held_) break;
+            held_ = false;
+            canvas_.PointerUp(pixels);
+            break;
+    }
 }
 
 }  // namespace fr

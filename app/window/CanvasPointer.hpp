@@ -1,8 +1,8 @@
 #pragma once
-// Hands the window's finger to the widget tree as well: presses, drags and releases in the canvas's
-// screen pixels (top-left origin). The rider reads the same finger through its own samples, so the
-// canvas only peeks at it and keeps the last state to find the edges.
-#include "engine/input/PointerSource.hpp"
+// Hands the window's pointer events to the widget tree: presses, drags and releases in the canvas's
+// screen pixels (top-left origin), as they happen, so that a quick click between two frames still
+// presses a button. The rider reads the same mouse through its own finger.
+#include "app/window/Window.hpp"
 #include "engine/math/Vec2.hpp"
 
 namespace fr {
@@ -11,14 +11,13 @@ class Canvas;
 
 class CanvasPointer {
   public:
-    // The finger's position (bottom-left origin, in its own screen size) as canvas pixels.
-    static Vec2 ToCanvas(Vec2 finger, Vec2 fingerScreen, Vec2 canvasScreen);
+    explicit CanvasPointer(Canvas& canvas) : canvas_(canvas) {}
 
-    // Once per rendered frame, after the window's events were polled.
-    void Update(const ManualPointer& finger, Canvas& canvas, Vec2 canvasScreen);
+    void OnTouch(TouchPhase phase, Vec2 pixels);
 
   private:
-    bool wasHeld_ = false;
+    Canvas& canvas_;
+    bool held_ = false;
 };
 
 }  // namespace fr

@@ -75,7 +75,16 @@ void Window::UpdatePointerScreen() {
     pointer_->SetScreenSize(PointerMapping::ScreenSize(w, h));
 }
 
+Vec2 Window::ToPixels(double x, double y) const {
+    int w = 0, h = 0;
+    glfwGetWindowSize(window_, &w, &h);
+    const double sx = w > 0 ? static_cast<double>(framebufferWidth()) / w : 1.0;
+    const double sy = h > 0 ? static_cast<double>(framebufferHeight()) / h : 1.0;
+    return {static_cast<float>(x * sx), static_cast<float>(y * sy)};
+}
+
 void Window::OnCursor(double x, double y) {
+    if (callbacks_.touch) callbacks_.touch(TouchPhase::move, ToPixels(x, y));
     if (!pointer_) return;
     int w = 0, h = 0;
     glfwGetWindowSize(window_, &w, &h);
@@ -83,14 +92,17 @@ void Window::OnCursor(double x, double y) {
 }
 
 void Window::OnButton(int button, int action) {
-    if (!pointer_ || button != GLFW_MOUSE_BUTTON_LEFT) return;
+    if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+    double x = 0, y = 0;
+    glfwGetCursorPos(window_, &x, &y);
+    if (callbacks_.touch)
+        callbacks_.touch(action == GLFW_RELEASE ? TouchPhase::up : TouchPhase::down, ToPixels(x, y));
+    if (!pointer_) return;
     if (action == GLFW_RELEASE) {
         pointer_->Release();
         return;
     }
-    double x = 0, y = 0;
     int w = 0, h = 0;
-    glfwGetCursorPos(window_, &x, &y);
     glfwGetWindowSize(window_, &w, &h);
     pointer_->Press(PointerMapping::ToFinger(x, y, w, h));
 }

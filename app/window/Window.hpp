@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/math/Vec2.hpp"
+
 struct GLFWwindow;
 
 namespace fr {
@@ -20,8 +22,14 @@ struct WindowOptions {
     std::string title = "Flipride";
 };
 
+// A press, drag or release of the left button (or a touch), as it happens.
+enum class TouchPhase { down, move, up };
+
 struct WindowCallbacks {
     std::function<void(bool hasFocus)> focus;
+    // Every pointer event, in framebuffer pixels (top-left origin): the widget tree sees even a
+    // click that presses and releases between two frames.
+    std::function<void(TouchPhase phase, Vec2 pixels)> touch;
     std::function<void(uint32_t codepoint)> character;
     std::function<void()> backspace;
 };
@@ -57,6 +65,8 @@ class Window {
     void OnButton(int button, int action);
     void OnKey(int key, int action);
     void UpdatePointerScreen();
+    // Cursor position in window coordinates -> framebuffer pixels.
+    Vec2 ToPixels(double x, double y) const;
 
     GLFWwindow* window_ = nullptr;
     bool glfwReady_ = false;

@@ -301,5 +301,20 @@ TEST_F(RacePagesTest, AnAutoplayedRaceGoesFromTheStartButtonBackToTheStartScreen
     EXPECT_EQ(hud().coinsAdditions, 0);
 }
 
+TEST_F(RacePagesTest, AFingerOnTheStartButtonWhereItIsDrawnStartsTheRace) {
+    Canvas& canvas = game().canvas();
+    canvas.SetScreenSize({540, 960});
+    for (int i = 0; i < 60; ++i) game().Tick();  // the start screen has settled
+    canvas.Layout();
+    const UiRect r = W("StartUI/Panel/StartBtn")->screenRect();
+    const Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    ASSERT_EQ(canvas.HitTest(centre), W("StartUI/Panel/StartBtn"));
+    canvas.PointerDown(centre);
+    canvas.PointerUp(centre);
+    for (int i = 0; i < 5; ++i) game().Tick();
+    EXPECT_FALSE(gm().IsMainPageOpened);
+    EXPECT_TRUE(Shown("GameUI"));
+}
+
 }  // namespace
 }  // namespace fr::test

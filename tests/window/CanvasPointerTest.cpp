@@ -1,5 +1,5 @@
-// The window's finger reaches the widget tree: positions converted to canvas pixels, a press and
-// release on a button clicks it, a drag that leaves it does not.
+// The window's pointer events reach the widget tree: a press and release on a button clicks it,
+// even between two frames; a drag that leaves it does not.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -12,20 +12,6 @@
 
 namespace fr::test {
 namespace {
-
-TEST(CanvasPointer, FingerPositionsBecomeTopLeftCanvasPixels) {
-    struct Case {
-        Vec2 finger, fingerScreen, canvasScreen, expected;
-    };
-    for (const Case& c : {Case{{0, 0}, {1080, 1920}, {540, 960}, {0, 960}},
-                          Case{{1080, 1920}, {1080, 1920}, {540, 960}, {540, 0}},
-                          Case{{540, 480}, {1080, 1920}, {540, 960}, {270, 720}},
-                          Case{{10, 10}, {0, 0}, {100, 100}, {10, 90}}}) {
-        const Vec2 at = CanvasPointer::ToCanvas(c.finger, c.fingerScreen, c.canvasScreen);
-        EXPECT_FLOAT_EQ(at.x, c.expected.x);
-        EXPECT_FLOAT_EQ(at.y, c.expected.y);
-    }
-}
 
 TEST(CanvasPointer, PressAndReleaseOnAButtonClicksIt) {
     Log log;
@@ -40,21 +26,19 @@ TEST(CanvasPointer, PressAndReleaseOnAButtonClicksIt) {
     int clicks = 0;
     canvas.Find("StartUI/StartBtn")->button()->onClick = [&] { ++clicks; };
 
-    ManualPointer finger(Vec2{1080, 1920});
-    CanvasPointer pointer;
-    const auto frame = [&] { pointer.Update(finger, canvas, screen); };
-    finger.Press({540, 960});  // the middle of the screen, on the button
-    frame();
-    finger.Release();
-    frame();
+    CanvasPointer pointer(canvas);
+    const Vec2 onButton{270, 480}, offButton{270, 900};
+    pointer.OnTouch(TouchPhase::down, onButton);  // a quick click: both between two frames
+    pointer.OnTouch(TouchPhase::up, onButton);
     EXPECT_EQ(clicks, 1);
 
-    finger.Press({540, 960});
-    frame();
-    finger.Move({540, 1900});  // dragged off the button before letting go
-    frame();
-    finger.Release();
-    frame();
+    pointer.OnTouch(TouchPhase::down, onButton);
+    pointer.OnTouch(TouchPhase::move, offButton);  // dragged off the button before letting go
+    pointer.OnTouch(TouchPhase::up, offButton);
+    EXPECT_EQ(clicks, 1);
+
+    pointer.OnTouch(TouchPhase::move, onButton);  // hovering and a stray release press nothing
+    pointer.OnTouch(TouchPhase::up, onButton);
     EXPECT_EQ(clicks, 1);
 }
 
