@@ -17,6 +17,10 @@ struct LayoutCase {
     UiRect expected;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 constexpr float R2 = 1.41421356f;  // scale of a 2160x1920 window: sqrt(2 * 1)
 
 class LayoutCases : public ::testing::TestWithParam<LayoutCase> {};
@@ -207,6 +211,10 @@ struct DrawCase {
     Vec2 pos;   // of the child under the 200x200 mask at the centre
     int quads;  // quads drawn in all (mask + child)
 };
+
+void PrintTo(const DrawCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class DrawCases : public ::testing::TestWithParam<DrawCase> {};
 
