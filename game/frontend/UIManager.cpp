@@ -1,5 +1,7 @@
 #include "game/frontend/UIManager.hpp"
 
+#include "game/frontend/FlyingIcons.hpp"
+
 #include <algorithm>
 #include <string>
 
@@ -33,6 +35,8 @@ const Color kPipGreen{0.0f, 208.0f / 255.0f, 106.0f / 255.0f, 1.0f};
 const Color kPipGrey{190.0f / 255.0f, 190.0f / 255.0f, 190.0f / 255.0f, 1.0f};
 const Color kNoThanksGrey{183.0f / 255.0f, 183.0f / 255.0f, 183.0f / 255.0f, 0.0f};
 const Color kDisabledButton{0.55f, 0.55f, 0.55f, 1.0f};
+const Color kCoinColour{1.0f, 0.82f, 0.12f, 1.0f};
+const Color kDiamondColour{0.3f, 0.91f, 1.0f, 1.0f};
 constexpr float kRowStartX = -500.0f;
 constexpr float kRowEndX = 216.0f;
 constexpr float kOverMaskFade = 0.6f;
@@ -54,6 +58,7 @@ UIManager::UIManager(Services services, Canvas& canvas, UiPages& pages, RaceScen
     hud_ = std::make_unique<HudView>(*hudPage_, race_.ui(), race_.context());
     start_ = std::make_unique<StartScreen>(*startPage_, s_.data, s_.log);
     start_->onStart = [this] { StartRace(); };
+    icons_ = std::make_unique<FlyingIcons>(canvas_, s_.tweens);
     WireHooks();
     for (Widget* p : {hudPage_, revivePage_, resultPage_, tutEndPage_, overMask_}) p->SetActive(false);
     start_->ShowMenu(true);
@@ -431,14 +436,22 @@ void UIManager::UpdateDiamondUI(int n) {
     start_->Refresh();
 }
 
-void UIManager::CreditSettlement(int coins, int diamonds, int coinReport, int diamondReport, bool vibrate) {
+Widget* UIManager::PlayerRow() {
+    Widget* content = In(resultPage_, kTable);
+    return content ? content->GetChild(race_.gameManager().PlayerRank - 1) : nullptr;
+}
+
+void UIManager::CreditSettlement(int coins, int diamonds, int coinReport, int diamondReport, bool vibrate,
+                                 const Widget* coinFrom, const Widget* diamondFrom) {
     GameManager& gm = race_.gameManager();
     if (coins > 0) {
+        icons_->Fly(coinFrom, In(startPage_, "TopBar/coin"), "coin", kCoinColour);
         UpdateCoinsUI(coins);
         s_.analytics.LogCurrencyIn(coinReport, CurrencyInReason::SettlementCoins);
         if (vibrate) gm.ShortVibrationFiveTimes();
     }
     if (diamonds > 0) {
+        icons_->Fly(diamondFrom, In(startPage_, "TopBar/diamond"), "diamond", kDiamondColour);
         UpdateDiamondUI(diamonds);
         s_.analytics.LogCurrencyIn(diamondReport, CurrencyInReason::SettlementDiamonds);
     }
@@ -449,7 +462,10 @@ void UIManager::OnReturnMainBtn() {
     settling_ = true;
     race_.gameManager().ShortVibration();
     const GameUI& ui = race_.ui();
-    CreditSettlement(ui.coinsAdditions, ui.diamondCollect, ui.coinsAdditions, ui.diamondCollect, true);
+    Widget* row = PlayerRow();
+    CreditSettlement(ui.coinsAdditions, ui.diamondCollect, ui.coinsAdditions, ui.diamondCollect, true,
+                     row ? row->Find("CoinsText/coin") : nullptr,
+                     row ? row->Find("DiamondText/diamond") : nullptr);
     SetInteractable(resultPage_, "DoubleCoinsBtn", false);
     SetInteractable(resultPage_, "ReturnMainBtn", false);
     Later(1.0f, [this] { ResultHandle(); });
@@ -474,8 +490,10 @@ void UIManager::SettlementComplete() {
         }
         const GameUI& ui = race_.ui();
         // The diamonds are reported as gathered although three times as many are credited.
+        Widget* row = PlayerRow();
         CreditSettlement(ui.coinsAdditions * 3, ui.diamondCollect * 3, ui.coinsAdditions * 3,
-                         ui.diamondCollect, true);
+                         ui.diamondCollect, true, row ? row->Find("CoinsText/coin") : nullptr,
+                         row ? row->Find("DiamondText/diamond") : nullptr);
         s_.data.IsOpenFreeTryReward = 0;
         if (Widget* twice = In(resultPage_, "DoubleCoinsBtn"); twice && twice->image())
             twice->image()->color = kDisabledButton;
@@ -650,7 +668,8 @@ void UIManager::OnRewardLevelEndBtn() {
     SetInteractable(tutEndPage_, "btndock/doubleBtn", false);
     SetInteractable(tutEndPage_, "btndock/collectBtn", false);
     const GameUI& ui = race_.ui();
-    CreditSettlement(ui.coinsAdditions, ui.diamondCollect, ui.coinsAdditions, ui.diamondCollect, false);
+    CreditSettlement(ui.coinsAdditions, ui.diamondCollect, ui.coinsAdditions, ui.diamondCollect, false,
+                     In(tutEndPage_, "Middle/coin"), In(tutEndPage_, "Middle/diamond"));
     race_.gameManager().PlayerRank = 1;  // the reward level always counts as a win
     ResultHandle();
 }

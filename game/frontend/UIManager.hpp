@@ -21,6 +21,7 @@ class UiPages;
 class Widget;
 class RaceScene;
 class HudView;
+class FlyingIcons;
 class StartScreen;
 class Log;
 class TweenManager;
@@ -138,7 +139,10 @@ class UIManager {
     void Revived();
     void FillRows();
     void FillRow(Widget& row, int i, bool player, const class AI* ai);
-    void CreditSettlement(int coins, int diamonds, int coinReport, int diamondReport, bool vibrate);
+    // Credits the settlement; the icons fly from `coinFrom` / `diamondFrom` to the counters.
+    void CreditSettlement(int coins, int diamonds, int coinReport, int diamondReport, bool vibrate,
+                          const Widget* coinFrom, const Widget* diamondFrom);
+    Widget* PlayerRow();
     void LightNextPip();
     void Later(float seconds, std::function<void()> fn);
     Routine ReturnTransition(Widget* closing);
@@ -158,6 +162,7 @@ class UIManager {
     Widget* overMask_ = nullptr;
     std::unique_ptr<HudView> hud_;
     std::unique_ptr<StartScreen> start_;
+    std::unique_ptr<FlyingIcons> icons_;
     RoutineHandle transition_;
     bool transitionActive_ = false;
     bool raceShown_ = false;

@@ -154,6 +154,21 @@ TEST_F(RacePagesTest, TheSettlementPaysTheRacesTakingsPlainOrTripled) {
     }
 }
 
+TEST_F(RacePagesTest, CreditedCoinsAndDiamondsFlyFromThePlayersRowToTheCounters) {
+    Finish(2, 40, 3);
+    pages().ShowResultUI();
+    for (int i = 0; i < 60 * 4 && !Shown("ResultUI"); ++i) game().Tick();
+    ASSERT_TRUE(Shown("ResultUI"));
+    pages().OnReturnMainBtn();
+    ASSERT_TRUE(Shown("FlyingIcons/Icon0"));
+    ASSERT_TRUE(Shown("FlyingIcons/Icon1"));
+    EXPECT_EQ(W("FlyingIcons/Icon0")->image()->sprite, "coin");
+    EXPECT_EQ(W("FlyingIcons/Icon1")->image()->sprite, "diamond");
+    for (int i = 0; i < 40; ++i) game().Tick();  // 0.6 s: landed on the counters and gone
+    EXPECT_FALSE(Shown("FlyingIcons/Icon0"));
+    EXPECT_FALSE(Shown("FlyingIcons/Icon1"));
+}
+
 TEST_F(RacePagesTest, AFailedVideoGivesTheReturnButtonBackAfterAMoment) {
     videoCompletes = false;
     const int coins = game().data().coins;
