@@ -7,6 +7,7 @@
 
 #include "app/persistence/SqlitePrefsStore.hpp"
 #include "app/platform/DataFolder.hpp"
+#include "app/platform/DesktopDeviceFacts.hpp"
 #include "app/services/DesktopAdHost.hpp"
 #include "app/services/JsonlAnalyticsSink.hpp"
 
@@ -60,6 +61,8 @@ GameOptions DesktopGameOptions(const CommonOptions& common) {
         return std::make_unique<JsonlAnalyticsSink>(dataDir, clock, log);
     };
     options.deviceInfo = DesktopDeviceInfo();
+    // The machine's processor and memory; the window adds the GPU name once its context exists.
+    options.deviceFacts = DesktopDeviceFacts().Read("", {0, 0});
     options.openAdHost = [](const Settings& settings, const Clock& clock,
                             Log& log) -> std::unique_ptr<AdHost> {
         return std::make_unique<DesktopAdHost>(settings, clock, log);

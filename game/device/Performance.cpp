@@ -96,7 +96,11 @@ int Performance::estimateRankForRenderer(std::string_view deviceName) const {
     if (Contains(name, "mali")) return ScoreMali(name);
     if (Contains(name, "gc")) return ScoreVivante(name);
     if (facts_.graphicsPixelFillrate >= 0) return Score(1, facts_.graphicsPixelFillrate, 0);
-    log_.Error("Unknown GPU:" + std::string(deviceName));
+    // A headless run has no graphics device at all: nothing unknown to report.
+    if (deviceName.empty())
+        log_.Info("no graphics device: the GPU scores 0");
+    else
+        log_.Error("Unknown GPU:" + std::string(deviceName));
     return 0;
 }
 

@@ -100,7 +100,9 @@ TEST(DesktopDeviceFactsTest, UnreadableClockTakesTheFallbackThroughTheRating) {
     setting.Init();
     EXPECT_EQ(setting.hwInfo().getCpuMaxFre(), HWInfo::kFallbackMaxFre);
     EXPECT_EQ(setting.GetGraphicLevel(), EGraphicLevel::LOW);  // headless: no GPU name
-    EXPECT_TRUE(log.Contains("Unknown GPU:"));
+    // No graphics device is not an unknown one: said once, not reported as an error.
+    EXPECT_TRUE(log.Contains("no graphics device"));
+    EXPECT_FALSE(log.Contains("Unknown GPU:"));
 }
 
 }  // namespace
