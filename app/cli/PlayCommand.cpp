@@ -130,7 +130,8 @@ PlaySession BuildSession(GameOptions options, bool autoplay) {
 
 // The fraction of the window the scene will be rendered at on this machine.
 float RenderScaleFor(const DeviceFacts& facts, std::optional<int> forced) {
-    Log quiet;
+    Log quiet;  // the game's own rating reports what it finds
+    quiet.SetEchoEnabled(false);
     RenderEnvironment environment;
     FSystemSetting level(facts, environment, quiet);
     level.Init();

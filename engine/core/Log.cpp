@@ -23,7 +23,7 @@ const char* LevelName(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view message) {
     std::string line = std::string("[") + LevelName(level) + "] ";
     line.append(message);
-    if (level >= echoLevel_) std::fprintf(stderr, "%s\n", line.c_str());
+    if (echo_ && level >= echoLevel_) std::fprintf(stderr, "%s\n", line.c_str());
     if (file_.is_open()) file_ << line << '\n' << std::flush;
     if (capture_) captured_.push_back(std::move(line));
 }

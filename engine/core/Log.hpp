@@ -25,6 +25,8 @@ class Log {
 
     // Lines at or above this level are echoed to standard error (default: warnings).
     void SetEchoLevel(LogLevel level) { echoLevel_ = level; }
+    // No echo at all (a side computation whose findings the real one reports).
+    void SetEchoEnabled(bool enabled) { echo_ = enabled; }
     // Appends every line to a file as well (the data folder's log).
     bool OpenFile(const std::filesystem::path& path);
     // Keeps every line in memory; tests look at them.
@@ -35,6 +37,7 @@ class Log {
 
   private:
     LogLevel echoLevel_ = LogLevel::Warning;
+    bool echo_ = true;
     bool capture_ = false;
     std::vector<std::string> captured_;
     std::ofstream file_;
