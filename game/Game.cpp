@@ -127,13 +127,13 @@ AnalyticsProperties ToProperties(const nlohmann::json& json) {
     if (!json.is_object()) return properties;
     for (const auto& [key, value] : json.items()) {
         if (value.is_boolean())
-            properties.emplace(key, value.get<bool>());
+            properties.emplace_back(key, value.get<bool>());
         else if (value.is_number_integer())
-            properties.emplace(key, value.get<int>());
+            properties.emplace_back(key, value.get<int>());
         else if (value.is_string())
-            properties.emplace(key, value.get<std::string>());
+            properties.emplace_back(key, value.get<std::string>());
         else
-            properties.emplace(key, value.dump());
+            properties.emplace_back(key, value.dump());
     }
     return properties;
 }

@@ -27,12 +27,15 @@ JsonlAnalyticsSink::~JsonlAnalyticsSink() {
     Close();
 }
 
-void JsonlAnalyticsSink::Track(const std::string& event, DateTime eventTime, const nlohmann::json& properties,
+void JsonlAnalyticsSink::Track(const std::string& event, DateTime eventTime,
+                               const nlohmann::ordered_json& properties,
                                const nlohmann::json& superProperties) {
     // Written by hand to keep the field order readable in the file.
+    const std::string props = properties.is_null()
+                                  ? std::string("{}")
+                                  : properties.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     WriteLine("{\"event\":" + Dump(event) + ",\"time\":" + Dump(eventTime.ToIsoString()) +
-              ",\"properties\":" + Dump(properties.is_null() ? nlohmann::json::object() : properties) +
-              ",\"super_properties\":" +
+              ",\"properties\":" + props + ",\"super_properties\":" +
               Dump(superProperties.is_null() ? nlohmann::json::object() : superProperties) + "}");
 }
 

@@ -28,7 +28,7 @@ class JsonlAnalyticsSink : public AnalyticsSink {
     JsonlAnalyticsSink(const JsonlAnalyticsSink&) = delete;
     JsonlAnalyticsSink& operator=(const JsonlAnalyticsSink&) = delete;
 
-    void Track(const std::string& event, DateTime eventTime, const nlohmann::json& properties,
+    void Track(const std::string& event, DateTime eventTime, const nlohmann::ordered_json& properties,
                const nlohmann::json& superProperties) override;
     void UserSet(const nlohmann::json& userProperties) override;
     void UserSetOnce(const nlohmann::json& userProperties) override;

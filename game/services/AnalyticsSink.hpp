@@ -12,8 +12,9 @@ class AnalyticsSink {
   public:
     virtual ~AnalyticsSink() = default;
 
-    // One event with its own properties and the super properties attached to every event.
-    virtual void Track(const std::string& event, DateTime eventTime, const nlohmann::json& properties,
+    // One event with its own properties, in the order the event lists them, and the super
+    // properties attached to every event.
+    virtual void Track(const std::string& event, DateTime eventTime, const nlohmann::ordered_json& properties,
                        const nlohmann::json& superProperties) = 0;
     // User properties kept by the service: overwrite, set only when still unset, add to a number.
     virtual void UserSet(const nlohmann::json& userProperties) = 0;

@@ -41,8 +41,16 @@ void ApplyRecord(const CapturedUserRecord& record, const std::string& name, nloh
 }  // namespace
 
 void CapturingAnalyticsSink::Track(const std::string& event, DateTime eventTime,
-                                   const nlohmann::json& properties, const nlohmann::json& superProperties) {
-    events_.push_back(CapturedEvent{event, eventTime, properties, superProperties});
+                                   const nlohmann::ordered_json& properties,
+                                   const nlohmann::json& superProperties) {
+    CapturedEvent captured{event, eventTime, nlohmann::json::object(), superProperties, {}};
+    if (properties.is_object()) {
+        for (const auto& [key, value] : properties.items()) {
+            captured.properties[key] = nlohmann::json(value);
+            captured.propertyOrder.push_back(key);
+        }
+    }
+    events_.push_back(std::move(captured));
 }
 
 void CapturingAnalyticsSink::UserSet(const nlohmann::json& userProperties) {

@@ -13,6 +13,7 @@ struct CapturedEvent {
     DateTime time;
     nlohmann::json properties;
     nlohmann::json superProperties;
+    std::vector<std::string> propertyOrder;  // the property names as they were sent
 };
 
 enum class UserPropertyOp { Set, SetOnce, Add, Unset };
@@ -24,7 +25,7 @@ struct CapturedUserRecord {
 
 class CapturingAnalyticsSink : public AnalyticsSink {
   public:
-    void Track(const std::string& event, DateTime eventTime, const nlohmann::json& properties,
+    void Track(const std::string& event, DateTime eventTime, const nlohmann::ordered_json& properties,
                const nlohmann::json& superProperties) override;
     void UserSet(const nlohmann::json& userProperties) override;
     void UserSetOnce(const nlohmann::json& userProperties) override;

@@ -96,11 +96,11 @@ bool FEventSDK::LogRegisterIfNewUser() {
 // ---- Generic events ----
 
 void FEventSDK::LogEvent(std::string_view name) {
-    Send(name, nlohmann::json::object());
+    Send(name, nlohmann::ordered_json::object());
 }
 
 void FEventSDK::LogEvent(std::string_view name, const AnalyticsProperties& properties) {
-    nlohmann::json json = nlohmann::json::object();
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
     for (const auto& [key, value] : properties) {
         if (key.empty()) {
             log_.Error("analytics: event \"" + std::string(name) +
@@ -302,7 +302,7 @@ DateTime FEventSDK::EventTime() const {
     return clock_.UtcNow().AddSeconds(kEventUtcOffsetHours * 3600.0);
 }
 
-void FEventSDK::Send(std::string_view name, nlohmann::json properties) {
+void FEventSDK::Send(std::string_view name, nlohmann::ordered_json properties) {
     if (name.empty()) {
         log_.Error("analytics: an event without a name was dropped");
         return;
@@ -314,7 +314,7 @@ void FEventSDK::SendAd(std::string_view adType, std::string_view state,
                        std::optional<std::string_view> otherParam) {
     AnalyticsProperties properties{{Key(prop::adType), std::string(adType)},
                                    {Key(prop::adState), std::string(state)}};
-    if (otherParam) properties.emplace(Key(prop::otherParam), std::string(*otherParam));
+    if (otherParam) properties.emplace_back(Key(prop::otherParam), std::string(*otherParam));
     LogEvent(ev::AdEvent, properties);
 }
 
@@ -339,7 +339,7 @@ void FEventSDK::LogCurrencyOut(int amount, CurrencyOutReason reason, int product
         {Key(prop::currency_reason), std::string(CurrencyReasonText(reason))}};
     // Only shop purchases name what was bought.
     if (reason == CurrencyOutReason::ShopCoins || reason == CurrencyOutReason::ShopDiamonds)
-        properties.emplace(Key(prop::product_id), productId);
+        properties.emplace_back(Key(prop::product_id), productId);
     LogEvent(ev::CurrencyOut, properties);
 }
 

@@ -7,11 +7,12 @@
 // Property values are 32-bit integers, booleans, texts or moments. Moments travel as text in the
 // form "yyyy-MM-dd HH:mm:ss" (the same form as the event time in the events file), because the
 // sinks carry JSON, which has no date-time type.
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -29,7 +30,8 @@ class Log;
 struct CompetitionRecord;
 
 using AnalyticsValue = std::variant<int, bool, std::string, DateTime>;
-using AnalyticsProperties = std::map<std::string, AnalyticsValue, std::less<>>;
+// In the order the event lists them; a name given twice keeps its first place and its last value.
+using AnalyticsProperties = std::vector<std::pair<std::string, AnalyticsValue>>;
 
 // What the device bridge and the graphics level tell about the phone, reported once at start-up.
 struct AnalyticsDeviceInfo {
@@ -158,7 +160,7 @@ class FEventSDK : public AdAnalytics {
     static std::string FloatText(float value);
 
   private:
-    void Send(std::string_view name, nlohmann::json properties);
+    void Send(std::string_view name, nlohmann::ordered_json properties);
     void SendAd(std::string_view adType, std::string_view state, std::optional<std::string_view> otherParam);
     void SetUser(std::string_view property, nlohmann::json value);
 

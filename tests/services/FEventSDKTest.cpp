@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <set>
 
 #include "app/services/JsonlAnalyticsSink.hpp"
 #include "engine/core/Log.hpp"
@@ -318,7 +317,7 @@ TEST_F(FEventSDKTest, EveryNamedEventHasItsNameAndPropertyKeys) {
     struct Case {
         std::function<void(FEventSDK&)> send;
         const char* event;
-        std::set<std::string> keys;
+        std::vector<std::string> keys;  // in the order the event sends them
     };
     const Case cases[] = {
         {[](FEventSDK& s) { s.LogRegister(); }, "register", {}},
@@ -394,9 +393,7 @@ TEST_F(FEventSDKTest, EveryNamedEventHasItsNameAndPropertyKeys) {
         ASSERT_EQ(sink.events().size(), 1u) << c.event;
         const CapturedEvent& sent = sink.events().front();
         EXPECT_EQ(sent.event, c.event);
-        std::set<std::string> keys;
-        for (const auto& [key, value] : sent.properties.items()) keys.insert(key);
-        EXPECT_EQ(keys, c.keys) << c.event;
+        EXPECT_EQ(sent.propertyOrder, c.keys) << c.event;
         EXPECT_EQ(sent.superProperties["channel"], "Harrowfen") << c.event;
     }
 }
