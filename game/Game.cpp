@@ -98,8 +98,8 @@ void Game::BuildServices() {
 
 RaceScene& Game::BuildMainScene(PointerSource* finger) {
     if (race_ && uiManager_) return *race_;
-    finger_ = finger ? finger : pointer_.get();
-    canvas_->SetScreenSize(finger_->ScreenSize());
+    // Until the app says otherwise, the widgets take the finger's screen.
+    canvas_->SetScreenSize((finger ? finger : pointer_.get())->ScreenSize());
     RaceContext ctx = RaceScene::ContextOf(*this, finger);
     ctx.canvas = canvas_.get();
     ctx.analytics = analytics_.get();

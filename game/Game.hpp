@@ -100,7 +100,7 @@ class Game {
     // race pages and the start screen) on the Canvas. Call once, before the first race.
     RaceScene& BuildMainScene(PointerSource* finger = nullptr);
     UIManager* uiManager() { return uiManager_.get(); }
-    // The widget tree's root; it follows the finger's screen size every frame.
+    // The widget tree's root; the window sets its screen size, headless runs keep the finger's.
     Canvas& canvas() { return *canvas_; }
     // The page prefabs; present once the main scene is built.
     UiPages* uiPages() { return uiPages_.get(); }
@@ -181,7 +181,6 @@ class Game {
     std::unique_ptr<Font> font_;
     std::unique_ptr<Canvas> canvas_;
     std::unique_ptr<UiPages> uiPages_;
-    PointerSource* finger_ = nullptr;           // whose screen size the Canvas takes
     std::unique_ptr<RaceScene> race_;           // it refers to everything above
     std::unique_ptr<RaceCameraRig> cameraRig_;  // fills the race's camera hooks; goes before it
     std::unique_ptr<UIManager> uiManager_;      // last: it refers to the race and the Canvas

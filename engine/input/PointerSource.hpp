@@ -41,8 +41,6 @@ class ManualPointer : public PointerSource {
         return s;
     }
     Vec2 ScreenSize() const override { return screen_; }
-    // What the next sample will say, without taking it (the widget tree reads the same finger).
-    const PointerState& Peek() const { return next_; }
 
   private:
     PointerState next_, last_;
