@@ -94,8 +94,8 @@ bool SaveScreenshot(const std::string& path, int width, int height) {
 // The game as the loading thread builds it, ready for its first frame: the main scene with the
 // mouse (or, in a demo run, the bot) as the finger.
 struct PlaySession {
+    std::unique_ptr<BotPointer> bot;  // before the game: the race holds it as its finger until the end
     std::unique_ptr<Game> game;
-    std::unique_ptr<BotPointer> bot;
     ManualPointer* finger = nullptr;  // the mouse, owned by the game
 };
 
