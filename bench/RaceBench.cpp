@@ -9,7 +9,7 @@
 #include "game/Game.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/RaceScene.hpp"
-#include "game/race/Simulator.hpp"
+#include "game/sim/Simulator.hpp"
 
 namespace fr {
 namespace {

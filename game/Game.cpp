@@ -2,6 +2,9 @@
 
 #include "game/data/Catalogue.hpp"
 #include "game/device/FSystemSetting.hpp"
+#include "game/frontend/NoticeQueue.hpp"
+#include "game/frontend/PageRoutes.hpp"
+#include "game/frontend/PageStack.hpp"
 #include "game/frontend/UIManager.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/RaceScene.hpp"
@@ -12,6 +15,7 @@
 #include "game/services/ScriptedAdHost.hpp"
 #include "ui/Canvas.hpp"
 #include "ui/UiPages.hpp"
+#include "ui/image/ImageCache.hpp"
 #include "ui/text/Font.hpp"
 
 namespace fr {
@@ -54,6 +58,7 @@ Game::Game(GameOptions options) : options_(std::move(options)), scheduler_(clock
     analyticsSink_ = options_.openAnalytics ? options_.openAnalytics(clock_, log_) : nullptr;
     if (!analyticsSink_) analyticsSink_ = std::make_unique<CapturingAnalyticsSink>();
     analytics_ = std::make_unique<FEventSDK>(*analyticsSink_, clock_, *data_, log_);
+    data_->AttachAnalytics(analytics_.get());
 
     if (options_.settings) settings_ = *options_.settings;
     adHost_ = options_.openAdHost ? options_.openAdHost(settings_, clock_, log_) : nullptr;
@@ -94,6 +99,14 @@ void Game::BuildServices() {
         font_->LoadFromList(options_.assetsDir / "ui" / "fonts.json", options_.assetsDir);
     }
     canvas_ = std::make_unique<Canvas>(log_, font_.get(), localization_.get());
+    uiPages_ = std::make_unique<UiPages>(options_.assetsDir, log_);
+    pageStack_ = std::make_unique<PageStack>(*canvas_, log_);
+    notices_ = std::make_unique<NoticeQueue>(*pageStack_);
+    routes_ = std::make_unique<PageRoutes>(*pageStack_, events_, log_);
+    if (options_.openHttp) http_ = options_.openHttp(log_);
+    images_ =
+        std::make_unique<ImageCache>(log_, options_.dataDir, options_.dataDir / "ImageCache", http_.get());
+    pageStack_->clickSound = [this] { audio_->PlayOneShot("click"); };
 }
 
 RaceScene& Game::BuildMainScene(PointerSource* finger) {
@@ -112,10 +125,9 @@ RaceScene& Game::BuildMainScene(PointerSource* finger) {
         cameraRig_->SetHighEnd(highEnd);
     }
     race_->Start();
-    uiPages_ = std::make_unique<UiPages>(options_.assetsDir, log_);
     uiManager_ = std::make_unique<UIManager>(
         UIManager::Services{log_, scheduler_, tweens_, events_, *data_, config_, random_, *sdk_, *analytics_},
-        *canvas_, *uiPages_, *race_);
+        *canvas_, *uiPages_, *pageStack_, *race_);
     ConnectCamera();
     return *race_;
 }
@@ -183,6 +195,10 @@ void Game::ConnectCamera() {
 
 Game::~Game() {
     uiManager_.reset();
+    routes_.reset();
+    images_.reset();
+    notices_.reset();
+    pageStack_.reset();
     cameraRig_.reset();
     race_.reset();
     sdk_.reset();  // disconnects from its host before the host goes
@@ -202,9 +218,17 @@ void Game::Tick(float realSeconds) {
     if (race_) race_->FixedPhysics(clock_.deltaTime());
     // 3. per-frame updates: player, computer riders, race controller, HUD, then daily systems, pages
     if (race_) race_->Update();
-    if (uiManager_) uiManager_->Update(clock_.deltaTime());
+    if (uiManager_) {
+        uiManager_->Update(clock_.deltaTime());
+    } else {
+        pageStack_->Update(clock_.deltaTime());
+    }
+    notices_->Update();
     data_->Update(clock_.deltaTime());
     pools_->Update(clock_.deltaTime());
+    // Downloads and decoded pictures arrive on the main thread.
+    if (http_) http_->Poll();
+    images_->Update();
     // 4. due timers and coroutines
     scheduler_.Tick();
     // 5. tweens
@@ -218,6 +242,8 @@ void Game::Tick(float realSeconds) {
 
 void Game::OnApplicationFocus(bool hasFocus) {
     data_->OnApplicationFocus(hasFocus);
+    // Losing focus is the app's pause: the pause user properties go out.
+    if (!hasFocus && race_) race_->gameManager().OnApplicationPause();
     prefs_->Commit();
 }
 

@@ -15,6 +15,7 @@
 #include "engine/fx/FxHost.hpp"
 #include "engine/i18n/Localization.hpp"
 #include "engine/input/PointerSource.hpp"
+#include "engine/net/HttpClient.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/pool/PoolManager.hpp"
 #include "engine/prefs/PrefsStore.hpp"
@@ -66,6 +67,8 @@ struct GameOptions {
     AnalyticsDeviceInfo deviceInfo;
     // The settings file's values (content server, channel, ad ids); built-in defaults when absent.
     std::optional<Settings> settings;
+    // Downloads for the pages' pictures; none: URL pictures show their placeholder.
+    std::function<std::unique_ptr<HttpClient>(Log&)> openHttp;
     // The host application's ads and bridge; defaults to a scripted host (tests answer it).
     std::function<std::unique_ptr<AdHost>(const Settings&, const Clock&, Log&)> openAdHost;
     // Loads the widget font (the app's window needs it; headless runs lay text out without one).
@@ -80,6 +83,10 @@ class Canvas;
 class Font;
 class UiPages;
 class UIManager;
+class PageStack;
+class NoticeQueue;
+class PageRoutes;
+class ImageCache;
 class RaceCameraRig;
 class FSystemSetting;
 
@@ -100,6 +107,15 @@ class Game {
     // race pages and the start screen) on the Canvas. Call once, before the first race.
     RaceScene& BuildMainScene(PointerSource* finger = nullptr);
     UIManager* uiManager() { return uiManager_.get(); }
+    // Every page of the front end; features register theirs here.
+    PageStack& pageStack() { return *pageStack_; }
+    // Pop-ups that open one after another.
+    NoticeQueue& notices() { return *notices_; }
+    // The hub's open and close requests, mapped onto the page stack.
+    PageRoutes& routes() { return *routes_; }
+    // Pictures for widgets from files (under the data folder) and URLs, loaded off the frame.
+    ImageCache& images() { return *images_; }
+    HttpClient* http() { return http_.get(); }
     // The widget tree's root; the window sets its screen size, headless runs keep the finger's.
     Canvas& canvas() { return *canvas_; }
     // The page prefabs; present once the main scene is built.
@@ -181,6 +197,11 @@ class Game {
     std::unique_ptr<Font> font_;
     std::unique_ptr<Canvas> canvas_;
     std::unique_ptr<UiPages> uiPages_;
+    std::unique_ptr<PageStack> pageStack_;  // its pages refer to the race: reset before it
+    std::unique_ptr<NoticeQueue> notices_;
+    std::unique_ptr<PageRoutes> routes_;
+    std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<ImageCache> images_;
     std::unique_ptr<RaceScene> race_;           // it refers to everything above
     std::unique_ptr<RaceCameraRig> cameraRig_;  // fills the race's camera hooks; goes before it
     std::unique_ptr<UIManager> uiManager_;      // last: it refers to the race and the Canvas

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/i18n/Localization.hpp"
+#include "ui/LayoutArranger.hpp"
 #include "ui/text/Font.hpp"
 
 namespace fr {
@@ -53,6 +54,7 @@ class Canvas::Builder {
         if (alpha <= 0.0f) return;  // a fully transparent group draws nothing below it
         const bool visible = Overlaps(w.screenRect(), clip);
         if (visible) DrawOwn(w, alpha, clip);
+        if (const SceneView* view = w.sceneView(); view && view->subject && visible) AddView(w, *view, clip);
         UiRect inner = clip;
         if (w.mask()) {
             inner = Intersect(clip, w.screenRect());
@@ -83,27 +85,101 @@ class Canvas::Builder {
         return q;
     }
 
+    void AddView(const Widget& w, const SceneView& view, const UiRect& clip) {
+        UiSceneView v;
+        v.rect = w.screenRect();
+        v.clip = clip;
+        v.subject = view.subject;
+        v.target = view.target;
+        v.yawDeg = view.yawDeg;
+        v.pitchDeg = view.pitchDeg;
+        v.distance = view.distance;
+        v.fovDeg = view.fovDeg;
+        v.ambient = view.ambient;
+        v.clearBackground = view.clearBackground;
+        v.quadIndex = out_.quads.size();
+        out_.views.push_back(v);
+    }
+
     void DrawImage(const Widget& w, const Image& image, float alpha, const UiRect& clip) {
         Color color = image.color;
         if (const Button* button = w.button()) color = color * button->CurrentTint();
         color.a *= alpha;
         if (color.a <= 0.0f) return;
-        UiRect local = w.localRect();
         float fill = 1.0f;
         if (image.fillHorizontal) {
             fill = std::isfinite(image.fillAmount) ? Mathf::Clamp01(image.fillAmount) : 1.0f;
             if (fill <= 0.0f) return;
-            local.w *= fill;
         }
-        UiQuad q = QuadFor(w, local);
-        q.uv = {0, 0, fill, 1};
+        UiQuad q;
         q.color = color;
         q.clip = clip;
         if (!image.sprite.empty()) {
             q.texture = UiTexture::image;
             q.imageId = canvas_.ImageId(image.sprite);
         }
+        if (image.sliced()) {
+            DrawSliced(w, image, fill, q);
+            return;
+        }
+        UiRect local = w.localRect();
+        local.w *= fill;
+        AddPiece(w, local, {0, 0, fill, 1}, q);
+    }
+
+    // One quad of an image: `local` in the widget's space, `uv` with a top-left origin.
+    void AddPiece(const Widget& w, const UiRect& local, const UiRect& uv, const UiQuad& style) {
+        UiQuad q = QuadFor(w, local);
+        q.uv = uv;
+        q.color = style.color;
+        q.clip = style.clip;
+        q.texture = style.texture;
+        q.imageId = style.imageId;
         out_.quads.push_back(q);
+    }
+
+    // Nine quads: fixed-size corners, edges stretched along one axis, the middle along both. The
+    // fill cuts the columns at the fill line, keeping each column's uvs in step with its width.
+    void DrawSliced(const Widget& w, const Image& image, float fill, const UiQuad& style) {
+        const UiRect& r = w.localRect();
+        const UiBorder b = FittedBorder(image.sliceBorder, r);
+        const UiBorder& t = image.sliceUv;
+        const float xs[] = {r.x, r.x + b.left, r.x + r.w - b.right, r.x + r.w};
+        const float us[] = {0, Mathf::Clamp(t.left, 0.0f, 0.5f), 1 - Mathf::Clamp(t.right, 0.0f, 0.5f), 1};
+        // Rows from the top (y up: the top row has the highest y); v runs down from the top.
+        const float ys[] = {r.y + r.h, r.y + r.h - b.top, r.y + b.bottom, r.y};
+        const float vs[] = {0, Mathf::Clamp(t.top, 0.0f, 0.5f), 1 - Mathf::Clamp(t.bottom, 0.0f, 0.5f), 1};
+        const float cut = r.x + r.w * fill;
+        for (int row = 0; row < 3; ++row) {
+            const float y0 = ys[row + 1], y1 = ys[row];
+            if (y1 - y0 <= 0) continue;
+            for (int col = 0; col < 3; ++col) {
+                const float x0 = xs[col];
+                float x1 = xs[col + 1], u1 = us[col + 1];
+                if (x1 - x0 <= 0 || x0 >= cut) continue;
+                if (x1 > cut) {
+                    u1 = us[col] + (u1 - us[col]) * (cut - x0) / (x1 - x0);
+                    x1 = cut;
+                }
+                AddPiece(w, {x0, y0, x1 - x0, y1 - y0},
+                         {us[col], vs[row], u1 - us[col], vs[row + 1] - vs[row]}, style);
+            }
+        }
+    }
+
+    // Borders that do not fit the rect shrink together, keeping their ratio.
+    static UiBorder FittedBorder(UiBorder b, const UiRect& r) {
+        b = {std::max(0.0f, b.left), std::max(0.0f, b.right), std::max(0.0f, b.top),
+             std::max(0.0f, b.bottom)};
+        if (const float across = b.left + b.right; across > r.w && across > 0) {
+            b.left *= r.w / across;
+            b.right *= r.w / across;
+        }
+        if (const float down = b.top + b.bottom; down > r.h && down > 0) {
+            b.top *= r.h / down;
+            b.bottom *= r.h / down;
+        }
+        return b;
     }
 
     void DrawText(const Widget& w, const Text& text, float alpha, const UiRect& clip) {
@@ -212,10 +288,13 @@ void Canvas::Layout() {
     root_->localRect_ = {0, 0, size.x, size.y};
     root_->toScreen_ = RootToScreen();
     root_->screenRect_ = {0, 0, screen_.x, screen_.y};
-    for (const auto& child : root_->children_) LayoutWidget(*child, root_->localRect_, root_->toScreen_);
+    const LayoutArranger arranger(font_, localization_);
+    for (const auto& child : root_->children_)
+        LayoutWidget(arranger, *child, root_->localRect_, root_->toScreen_);
 }
 
-void Canvas::LayoutWidget(Widget& w, const UiRect& parentRect, const Affine2& parentToScreen) {
+void Canvas::LayoutWidget(const LayoutArranger& arranger, Widget& w, const UiRect& parentRect,
+                          const Affine2& parentToScreen) {
     UiRect pr = parentRect;
     Affine2 toParentScreen = parentToScreen;
     if (w.fitSafeArea) {
@@ -225,18 +304,21 @@ void Canvas::LayoutWidget(Widget& w, const UiRect& parentRect, const Affine2& pa
         pr = {safe.x / s, (screen_.y - safe.y - safe.h) / s, safe.w / s, safe.h / s};
         toParentScreen = RootToScreen();
     }
+    if (w.fitter_) arranger.Fit(w, {pr.w, pr.h});
     const RectTransform& rt = w.rect;
+    const Vec2 shift = w.parent_ && w.parent_->layout_ ? w.layoutShift_ : Vec2::zero;
     const Vec2 amin{pr.x + rt.anchorMin.x * pr.w, pr.y + rt.anchorMin.y * pr.h};
     const Vec2 amax{pr.x + rt.anchorMax.x * pr.w, pr.y + rt.anchorMax.y * pr.h};
     const Vec2 size{std::max(0.0f, amax.x - amin.x + rt.sizeDelta.x),
                     std::max(0.0f, amax.y - amin.y + rt.sizeDelta.y)};
-    const Vec2 pivotAt{amin.x + (amax.x - amin.x) * rt.pivot.x + rt.anchoredPosition.x,
-                       amin.y + (amax.y - amin.y) * rt.pivot.y + rt.anchoredPosition.y};
+    const Vec2 pivotAt{amin.x + (amax.x - amin.x) * rt.pivot.x + rt.anchoredPosition.x + shift.x,
+                       amin.y + (amax.y - amin.y) * rt.pivot.y + rt.anchoredPosition.y + shift.y};
     w.toScreen_ = toParentScreen * Affine2::Translate(pivotAt) * Affine2::Rotate(rt.rotation) *
                   Affine2::Scale({rt.localScale.x, rt.localScale.y});
     w.localRect_ = {-rt.pivot.x * size.x, -rt.pivot.y * size.y, size.x, size.y};
     w.screenRect_ = Bounds(w.toScreen_, w.localRect_);
-    for (const auto& child : w.children_) LayoutWidget(*child, w.localRect_, w.toScreen_);
+    if (w.layout_) arranger.Arrange(w);
+    for (const auto& child : w.children_) LayoutWidget(arranger, *child, w.localRect_, w.toScreen_);
 
     if (ScrollView* scroll = w.scrollView()) {
         Widget* content = scroll->contentWidget();
@@ -245,7 +327,7 @@ void Canvas::LayoutWidget(Widget& w, const UiRect& parentRect, const Affine2& pa
             scroll->Clamp();
             if (!(content->rect.anchoredPosition == before)) {
                 Widget& holder = *content->parent_;
-                LayoutWidget(*content, holder.localRect_, holder.toScreen_);
+                LayoutWidget(arranger, *content, holder.localRect_, holder.toScreen_);
             }
         }
     }
@@ -288,9 +370,24 @@ Widget* Canvas::HitWidget(Widget& w, Vec2 px) {
 Widget* Canvas::HitTest(Vec2 screenPx) {
     Layout();
     for (auto it = root_->children_.rbegin(); it != root_->children_.rend(); ++it) {
-        if (Widget* hit = HitWidget(**it, screenPx)) return hit;
+        Widget& page = **it;
+        if (Widget* hit = HitWidget(page, screenPx)) return hit;
+        // A modal page takes the press itself when nothing on it does: nothing below is reached.
+        if (page.modal && page.active_) return &page;
     }
     return nullptr;
+}
+
+bool Canvas::IsReachable(const Widget& w) const {
+    const Widget* page = &w;
+    while (page->parent_ && page->parent_ != root_.get()) page = page->parent_;
+    if (page->parent_ != root_.get()) return false;  // not on this canvas
+    const auto& pages = root_->children_;
+    auto it = std::find_if(pages.begin(), pages.end(), [&](const auto& p) { return p.get() == page; });
+    for (++it; it != pages.end(); ++it) {
+        if ((*it)->modal && (*it)->active_) return false;
+    }
+    return true;
 }
 
 Widget* Canvas::Handler(Widget* hit) {
@@ -410,7 +507,7 @@ void Canvas::Activate(Widget& w) {
             callback();
         }
     } else if (Toggle* toggle = w.toggle()) {
-        if (toggle->interactable) toggle->SetIsOn(!toggle->isOn());
+        if (toggle->interactable && !toggle->LocksOn()) toggle->SetIsOn(!toggle->isOn());
     } else if (InputField* field = w.input()) {
         if (field->interactable) Focus(field);
     }
@@ -418,7 +515,7 @@ void Canvas::Activate(Widget& w) {
 
 bool Canvas::Tap(std::string_view path) {
     Widget* w = Find(path);
-    if (!w || !w->activeInHierarchy()) return false;
+    if (!w || !w->activeInHierarchy() || !IsReachable(*w)) return false;
     if (Button* button = w->button()) {
         if (!button->interactable) return false;
         Activate(*w);

@@ -9,7 +9,8 @@
 //
 // Pointer: positions are screen pixels, origin top-left, y down (as in the draw list). The widget
 // hit is the top-most one (last in drawing order) whose image or text takes raycasts, inside every
-// mask above it, under active parents that block raycasts; the event goes to the nearest button,
+// mask above it, under active parents that block raycasts, on no page below an active modal page
+// (which takes every press itself otherwise); the event goes to the nearest button,
 // toggle, slider, input field or scroll view at or above it. A click is a press and a release on the
 // same button; moving a press over a scroll view by more than the drag threshold turns it into a
 // scroll instead.
@@ -28,6 +29,7 @@
 namespace fr {
 
 class Font;
+class LayoutArranger;
 class Localization;
 class Log;
 
@@ -87,9 +89,13 @@ class Canvas {
     // The top-most widget taking raycasts under the point, or nullptr.
     Widget* HitTest(Vec2 screenPx);
     bool IsPointerOverUi(Vec2 screenPx) { return HitTest(screenPx) != nullptr; }
-    // Clicks a button (or flips a toggle) by path if it is active in the hierarchy and
-    // interactable; returns whether it did. For tests and the autoplay driver.
+    // Clicks a button (or flips a toggle) by path if it is active in the hierarchy, interactable
+    // and reachable; returns whether it did. For tests and the autoplay driver.
     bool Tap(std::string_view path);
+    // False when an active modal page is drawn above the widget's page (a later direct child of
+    // the root with Widget::modal set), or when the widget is not on this canvas. A modal page
+    // also stops hit testing: presses anywhere go to it or its children, never below.
+    bool IsReachable(const Widget& w) const;
 
     // ---- keyboard (for the focused input field) ----
     void TypeText(std::string_view utf8);
@@ -117,7 +123,8 @@ class Canvas {
     struct Clip;
     class Builder;
 
-    void LayoutWidget(Widget& w, const UiRect& parentRect, const Affine2& parentToScreen);
+    void LayoutWidget(const LayoutArranger& arranger, Widget& w, const UiRect& parentRect,
+                      const Affine2& parentToScreen);
     Widget* HitWidget(Widget& w, Vec2 px);
     static Widget* Handler(Widget* hit);
     static Widget* ScrollAncestor(Widget* w);

@@ -1,7 +1,10 @@
 #include "ui/UiPages.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
+#include <utility>
 
 #include "engine/core/Log.hpp"
 
@@ -45,6 +48,16 @@ class PageReader {
                 ReadButton(value, at, w->AddButton());
             } else if (key == "mask") {
                 ReadMask(value, at, *w);
+            } else if (key == "modal") {
+                ReadBool(value, at, w->modal);
+            } else if (key == "layout") {
+                ReadLayout(value, at, w->AddLayoutGroup());
+            } else if (key == "fitter") {
+                ReadFitter(value, at, w->AddSizeFitter());
+            } else if (key == "toggleGroup") {
+                ReadToggleGroup(value, at, *w);
+            } else if (key == "sceneView") {
+                ReadSceneView(value, at, w->AddSceneView());
             } else if (key == "children" || key == "toggle" || key == "slider" || key == "input" ||
                        key == "scroll") {
                 continue;  // after the children exist: these point at them
@@ -53,6 +66,11 @@ class PageReader {
             }
         }
         if (j.contains("children")) ReadChildren(j["children"], path + "/children", *w);
+        if (const ToggleGroup* group = w->toggleGroup()) {
+            // Tabs are built before they join the group: the first one marked on wins.
+            for (int i = group->onIndex() + 1; i > 0 && i < group->memberCount(); ++i)
+                group->member(i)->SetIsOn(false, false);
+        }
         if (j.contains("toggle")) ReadToggle(j["toggle"], path + "/toggle", *w);
         if (j.contains("slider")) ReadSlider(j["slider"], path + "/slider", *w);
         if (j.contains("input")) ReadInput(j["input"], path + "/input", *w);
@@ -195,8 +213,171 @@ class PageReader {
                 if (ReadFloat(value, path, image.fillAmount)) image.fillHorizontal = true;
                 return true;
             }
+            if (key == "slice") return ReadSlice(value, path, image), true;
             return false;
         });
+    }
+
+    void ReadSlice(const json& v, const std::string& at, Image& image) {
+        if (!IsObject(v, at)) return;
+        Fields(v, at, [&](const std::string& key, const json& value, const std::string& path) {
+            if (key == "uv") {
+                if (ReadBorder(value, path, image.sliceUv) &&
+                    std::max({image.sliceUv.left, image.sliceUv.right, image.sliceUv.top,
+                              image.sliceUv.bottom}) > 0.5f)
+                    Warning(path, "texture borders above 0.5 overlap; clamped to 0.5");
+                return true;
+            }
+            if (key == "border") return ReadBorder(value, path, image.sliceBorder) || true;
+            return false;
+        });
+    }
+
+    // A number for all four sides or [left, right, top, bottom]; none may be negative.
+    bool ReadBorder(const json& v, const std::string& at, UiBorder& out) {
+        float sides[4];
+        if (v.is_number()) {
+            sides[0] = sides[1] = sides[2] = sides[3] = v.get<float>();
+        } else if (v.is_array() && v.size() == 4 &&
+                   std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); })) {
+            for (int i = 0; i < 4; ++i) sides[i] = v[static_cast<std::size_t>(i)].get<float>();
+        } else {
+            return Fail(at, "expected a number or [left, right, top, bottom]");
+        }
+        for (float side : sides) {
+            if (!std::isfinite(side) || side < 0) return Fail(at, "sides must be numbers of 0 or more");
+        }
+        out = {sides[0], sides[1], sides[2], sides[3]};
+        return true;
+    }
+
+    // Matches a string against a table of names; reports the choices when it is none of them.
+    template <typename T, std::size_t N>
+    bool ReadChoice(const json& v, const std::string& at, const std::pair<const char*, T> (&choices)[N],
+                    T& out) {
+        std::string name;
+        if (!ReadString(v, at, name)) return false;
+        std::string names;
+        for (const auto& [label, value] : choices) {
+            if (name == label) {
+                out = value;
+                return true;
+            }
+            names += names.empty() ? label : std::string(", ") + label;
+        }
+        return Fail(at, "expected one of " + names);
+    }
+
+    void ReadLayout(const json& v, const std::string& at, LayoutGroup& group) {
+        if (!IsObject(v, at)) return;
+        static const std::pair<const char*, LayoutKind> kinds[] = {{"vertical", LayoutKind::Vertical},
+                                                                   {"horizontal", LayoutKind::Horizontal},
+                                                                   {"grid", LayoutKind::Grid}};
+        static const std::pair<const char*, ChildAlignment> aligns[] = {
+            {"upperLeft", ChildAlignment::UpperLeft},       {"upperCenter", ChildAlignment::UpperCenter},
+            {"upperRight", ChildAlignment::UpperRight},     {"middleLeft", ChildAlignment::MiddleLeft},
+            {"middleCenter", ChildAlignment::MiddleCenter}, {"middleRight", ChildAlignment::MiddleRight},
+            {"lowerLeft", ChildAlignment::LowerLeft},       {"lowerCenter", ChildAlignment::LowerCenter},
+            {"lowerRight", ChildAlignment::LowerRight}};
+        static const std::pair<const char*, GridConstraint> constraints[] = {
+            {"flexible", GridConstraint::Flexible},
+            {"fixedColumnCount", GridConstraint::FixedColumnCount},
+            {"fixedRowCount", GridConstraint::FixedRowCount}};
+        if (v.contains("type")) ReadChoice(v["type"], at + "/type", kinds, group.kind);
+        Fields(v, at, [&](const std::string& key, const json& value, const std::string& path) {
+            if (key == "type") return true;
+            if (key == "spacing") return ReadSpacing(value, path, group), true;
+            if (key == "padding") {
+                UiBorder p;
+                if (ReadBorder(value, path, p)) group.padding = {p.left, p.right, p.top, p.bottom};
+                return true;
+            }
+            if (key == "align") return ReadChoice(value, path, aligns, group.childAlignment), true;
+            if (key == "childForceExpandWidth")
+                return ReadBool(value, path, group.childForceExpandWidth) || true;
+            if (key == "childForceExpandHeight")
+                return ReadBool(value, path, group.childForceExpandHeight) || true;
+            if (key == "cellSize") return ReadVec2(value, path, group.cellSize) || true;
+            if (key == "constraint") return ReadChoice(value, path, constraints, group.constraint), true;
+            if (key == "constraintCount") {
+                if (ReadInt(value, path, group.constraintCount) && group.constraintCount < 1) {
+                    Error(path, "must be 1 or more; using 1");
+                    group.constraintCount = 1;
+                }
+                return true;
+            }
+            return false;
+        });
+    }
+
+    // A number (both axes) or [x, y] (grids; a line of children uses its stacking axis).
+    void ReadSpacing(const json& v, const std::string& at, LayoutGroup& group) {
+        if (v.is_number()) {
+            float gap = 0;
+            if (!ReadFloat(v, at, gap)) return;
+            group.spacing = gap;
+            group.cellSpacing = {gap, gap};
+            return;
+        }
+        Vec2 gaps;
+        if (!ReadVec2(v, at, gaps)) return;
+        group.cellSpacing = gaps;
+        group.spacing = group.kind == LayoutKind::Horizontal ? gaps.x : gaps.y;
+    }
+
+    void ReadFitter(const json& v, const std::string& at, ContentSizeFitter& fitter) {
+        if (!IsObject(v, at)) return;
+        static const std::pair<const char*, FitMode> modes[] = {{"unconstrained", FitMode::Unconstrained},
+                                                                {"preferred", FitMode::PreferredSize}};
+        Fields(v, at, [&](const std::string& key, const json& value, const std::string& path) {
+            if (key == "horizontal") return ReadChoice(value, path, modes, fitter.horizontal), true;
+            if (key == "vertical") return ReadChoice(value, path, modes, fitter.vertical), true;
+            return false;
+        });
+    }
+
+    void ReadToggleGroup(const json& v, const std::string& at, Widget& w) {
+        if (v.is_boolean()) {
+            if (v.get<bool>()) w.AddToggleGroup();
+            return;
+        }
+        if (!IsObject(v, at)) return;
+        ToggleGroup& group = w.AddToggleGroup();
+        Fields(v, at, [&](const std::string& key, const json& value, const std::string& path) {
+            if (key == "allowSwitchOff") return ReadBool(value, path, group.allowSwitchOff) || true;
+            return false;
+        });
+    }
+
+    void ReadSceneView(const json& v, const std::string& at, SceneView& view) {
+        if (!IsObject(v, at)) return;
+        Fields(v, at, [&](const std::string& key, const json& value, const std::string& path) {
+            if (key == "yaw") return ReadFloat(value, path, view.yawDeg) || true;
+            if (key == "pitch") return ReadFloat(value, path, view.pitchDeg) || true;
+            if (key == "distance") return ReadPositive(value, path, view.distance), true;
+            if (key == "fov") return ReadPositive(value, path, view.fovDeg), true;
+            if (key == "ambient") return ReadColor(value, path, view.ambient) || true;
+            if (key == "clear") return ReadBool(value, path, view.clearBackground) || true;
+            if (key == "target") {
+                const bool ok =
+                    value.is_array() && value.size() == 3 &&
+                    std::all_of(value.begin(), value.end(), [](const json& e) { return e.is_number(); });
+                if (!ok) return Fail(path, "expected [x, y, z]"), true;
+                view.target = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
+                return true;
+            }
+            return false;
+        });
+    }
+
+    void ReadPositive(const json& v, const std::string& at, float& out) {
+        float value = out;
+        if (!ReadFloat(v, at, value)) return;
+        if (value > 0) {
+            out = value;
+        } else {
+            Error(at, "must be above 0");
+        }
     }
 
     void ReadText(const json& v, const std::string& at, Text& text) {
@@ -231,6 +412,14 @@ class PageReader {
                     Error(path, "expected left, center or right");
                 return true;
             }
+            if (key == "wrap") {
+                static const std::pair<const char*, TextWrap> wraps[] = {{"none", TextWrap::None},
+                                                                         {"word", TextWrap::Word},
+                                                                         {"char", TextWrap::Char},
+                                                                         {"auto", TextWrap::Auto}};
+                return ReadChoice(value, path, wraps, text.wrap), true;
+            }
+            if (key == "bestFit") return ReadBestFit(value, path, text), true;
             if (key == "valign") {
                 std::string a;
                 if (!ReadString(value, path, a)) return true;
@@ -246,6 +435,23 @@ class PageReader {
             }
             return false;
         });
+    }
+
+    // [min, max] turns best fit on; false turns it off.
+    void ReadBestFit(const json& v, const std::string& at, Text& text) {
+        if (v.is_boolean() && !v.get<bool>()) {
+            text.bestFit = false;
+            return;
+        }
+        Vec2 range;
+        if (!ReadVec2(v, at, range)) return;
+        if (!(range.x > 0) || range.y < range.x) {
+            Error(at, "expected [min, max] with 0 < min <= max");
+            return;
+        }
+        text.bestFit = true;
+        text.minSize = range.x;
+        text.maxSize = range.y;
     }
 
     void ReadButton(const json& v, const std::string& at, Button& button) {
@@ -375,20 +581,40 @@ std::string UiPages::FileName(std::string_view name) {
     return "ui/pages/" + std::string(name) + ".json";
 }
 
+std::string UiPages::PartFileName(std::string_view name) {
+    return "ui/parts/" + std::string(name) + ".json";
+}
+
 bool UiPages::Exists(std::string_view name) const {
+    return Known(FileName(name), name);
+}
+
+bool UiPages::PartExists(std::string_view name) const {
+    return Known(PartFileName(name), name);
+}
+
+bool UiPages::Known(const std::string& file, std::string_view name) const {
     if (!IsValidName(name)) return false;
-    if (cache_.count(name)) return true;
+    if (cache_.count(file)) return true;
     std::error_code ec;
-    return std::filesystem::is_regular_file(assetsRoot_ / FileName(name), ec);
+    return std::filesystem::is_regular_file(assetsRoot_ / file, ec);
 }
 
 void UiPages::RegisterPage(std::string_view name, nlohmann::json page) {
+    Register(FileName(name), name, std::move(page));
+}
+
+void UiPages::RegisterPart(std::string_view name, nlohmann::json part) {
+    Register(PartFileName(name), name, std::move(part));
+}
+
+void UiPages::Register(const std::string& file, std::string_view name, nlohmann::json tree) {
     if (!IsValidName(name)) {
-        log_.Error("UiPages: refused page name \"" + std::string(name) + "\" (plain names only)");
+        log_.Error("UiPages: refused name \"" + std::string(name) + "\" (plain names only)");
         return;
     }
-    broken_.erase(std::string(name));
-    cache_[std::string(name)] = std::move(page);
+    broken_.erase(file);
+    cache_[file] = std::move(tree);
 }
 
 void UiPages::ClearCache() {
@@ -396,34 +622,41 @@ void UiPages::ClearCache() {
     broken_.clear();
 }
 
-const nlohmann::json* UiPages::Parsed(std::string_view name) {
-    if (auto it = cache_.find(name); it != cache_.end()) return &it->second;
-    if (broken_.count(name)) return nullptr;
-    const std::string file = FileName(name);
+const nlohmann::json* UiPages::Parsed(const std::string& file) {
+    if (auto it = cache_.find(file); it != cache_.end()) return &it->second;
+    if (broken_.count(file)) return nullptr;
     std::ifstream in(assetsRoot_ / file);
     if (!in) {
-        log_.Error("UiPages: " + file + ": page file not found");
-        broken_[std::string(name)] = true;
+        log_.Error("UiPages: " + file + ": file not found");
+        broken_.insert(file);
         return nullptr;
     }
     try {
         auto parsed = nlohmann::json::parse(in);
-        return &(cache_[std::string(name)] = std::move(parsed));
+        return &(cache_[file] = std::move(parsed));
     } catch (const nlohmann::json::parse_error& e) {
         log_.Error("UiPages: " + file + ": not valid JSON (" + e.what() + ")");
-        broken_[std::string(name)] = true;
+        broken_.insert(file);
         return nullptr;
     }
 }
 
 std::unique_ptr<Widget> UiPages::Load(std::string_view name) {
+    return LoadFile(FileName(name), name);
+}
+
+std::unique_ptr<Widget> UiPages::LoadPart(std::string_view name) {
+    return LoadFile(PartFileName(name), name);
+}
+
+std::unique_ptr<Widget> UiPages::LoadFile(const std::string& file, std::string_view name) {
     if (!IsValidName(name)) {
-        log_.Error("UiPages: refused page name \"" + std::string(name) + "\" (plain names only, no folders)");
+        log_.Error("UiPages: refused name \"" + std::string(name) + "\" (plain names only, no folders)");
         return nullptr;
     }
-    const nlohmann::json* page = Parsed(name);
-    if (!page) return nullptr;
-    return Build(*page, FileName(name), log_);
+    const nlohmann::json* tree = Parsed(file);
+    if (!tree) return nullptr;
+    return Build(*tree, file, log_);
 }
 
 std::unique_ptr<Widget> UiPages::Build(const nlohmann::json& page, std::string_view source, Log& log) {

@@ -1,12 +1,15 @@
 #pragma once
-// Page prefabs: assets/ui/pages/<Name>.json, each a JSON tree of widgets (format in ui/API.md).
-// Each file is parsed once and kept; Load builds a fresh tree every time. Page names are plain
+// Page prefabs: assets/ui/pages/<Name>.json, each a JSON tree of widgets (format in ui/API.md), and
+// parts: assets/ui/parts/<Name>.json, smaller trees in the same format that pages instantiate many
+// times (list rows, shop cells). Each file is parsed once and kept; Load and LoadPart build a
+// fresh tree every time. Page names are plain
 // names (letters, digits, '_', '-', '.'; no folders). Every problem is logged with the file and the
 // JSON path of the faulty value ("pages/Shop.json: /children/2/rect/size: ..."): a broken field is
 // skipped, a broken child is left out, and the rest of the page still loads.
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -27,21 +30,30 @@ class UiPages {
     bool Exists(std::string_view name) const;
     // A page held in memory (tests, generated pages); wins over a file of the same name.
     void RegisterPage(std::string_view name, nlohmann::json page);
+    // The same for parts.
+    std::unique_ptr<Widget> LoadPart(std::string_view name);
+    bool PartExists(std::string_view name) const;
+    void RegisterPart(std::string_view name, nlohmann::json part);
     void ClearCache();
 
     static bool IsValidName(std::string_view name);
-    // "ui/pages/<name>.json", relative to the assets folder.
+    // "ui/pages/<name>.json" and "ui/parts/<name>.json", relative to the assets folder.
     static std::string FileName(std::string_view name);
+    static std::string PartFileName(std::string_view name);
     // Builds a tree from JSON; `source` names it in log lines.
     static std::unique_ptr<Widget> Build(const nlohmann::json& page, std::string_view source, Log& log);
 
   private:
-    const nlohmann::json* Parsed(std::string_view name);
+    // Keyed by file name relative to the assets folder ("ui/parts/Row.json").
+    const nlohmann::json* Parsed(const std::string& file);
+    bool Known(const std::string& file, std::string_view name) const;
+    void Register(const std::string& file, std::string_view name, nlohmann::json tree);
+    std::unique_ptr<Widget> LoadFile(const std::string& file, std::string_view name);
 
     std::filesystem::path assetsRoot_;
     Log& log_;
-    std::map<std::string, nlohmann::json, std::less<>> cache_;  // discarded JSON for broken files
-    std::map<std::string, bool, std::less<>> broken_;
+    std::map<std::string, nlohmann::json, std::less<>> cache_;
+    std::set<std::string, std::less<>> broken_;  // missing or unparsable files, not retried
 };
 
 }  // namespace fr

@@ -151,6 +151,23 @@ Mask& Widget::AddMask() {
     return *mask_;
 }
 
+LayoutGroup& Widget::AddLayoutGroup() {
+    if (!layout_) layout_ = std::make_unique<LayoutGroup>();
+    return *layout_;
+}
+ContentSizeFitter& Widget::AddSizeFitter() {
+    if (!fitter_) fitter_ = std::make_unique<ContentSizeFitter>();
+    return *fitter_;
+}
+ToggleGroup& Widget::AddToggleGroup() {
+    if (!toggleGroup_) toggleGroup_ = std::make_unique<ToggleGroup>(*this);
+    return *toggleGroup_;
+}
+SceneView& Widget::AddSceneView() {
+    if (!sceneView_) sceneView_ = std::make_unique<SceneView>();
+    return *sceneView_;
+}
+
 bool Widget::ContainsScreenPoint(Vec2 px) const {
     const Vec2 p = ScreenToLocal(px);
     const UiRect& r = localRect_;
@@ -173,6 +190,8 @@ void Widget::CopyInto(Widget& copy) const {
     copy.alpha = alpha;
     copy.blocksRaycasts = blocksRaycasts;
     copy.fitSafeArea = fitSafeArea;
+    copy.modal = modal;
+    copy.layoutShift_ = layoutShift_;
     copy.active_ = active_;
     copy.localRect_ = localRect_;
     copy.toScreen_ = toScreen_;
@@ -180,6 +199,10 @@ void Widget::CopyInto(Widget& copy) const {
     if (image_) copy.AddImage() = *image_;
     if (text_) copy.AddText() = *text_;
     if (mask_) copy.AddMask() = *mask_;
+    if (layout_) copy.AddLayoutGroup() = *layout_;
+    if (fitter_) copy.AddSizeFitter() = *fitter_;
+    if (sceneView_) copy.AddSceneView() = *sceneView_;  // the copy shows the same subject
+    if (toggleGroup_) copy.AddToggleGroup().allowSwitchOff = toggleGroup_->allowSwitchOff;
     if (button_) {
         Button& b = copy.AddButton();
         b.interactable = button_->interactable;

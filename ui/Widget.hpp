@@ -1,7 +1,8 @@
 #pragma once
 // A node of the retained widget tree: a name, a RectTransform, an active flag, a group alpha that
 // multiplies down the tree, children it owns (drawn in order, later siblings on top) and at most
-// one component of each kind (image, text, button, toggle, slider, input field, scroll view, mask).
+// one component of each kind (image, text, button, toggle, slider, input field, scroll view, mask,
+// layout group, content-size fitter, toggle group, scene view).
 //
 // Layout results (size, screen rect, transform) are written by Canvas::Layout and are valid until
 // the tree or a rect changes again.
@@ -15,13 +16,17 @@
 #include "ui/Affine2.hpp"
 #include "ui/RectTransform.hpp"
 #include "ui/components/Button.hpp"
+#include "ui/components/ContentSizeFitter.hpp"
 #include "ui/components/Image.hpp"
 #include "ui/components/InputField.hpp"
+#include "ui/components/LayoutGroup.hpp"
 #include "ui/components/Mask.hpp"
+#include "ui/components/SceneView.hpp"
 #include "ui/components/ScrollView.hpp"
 #include "ui/components/Slider.hpp"
 #include "ui/components/Text.hpp"
 #include "ui/components/Toggle.hpp"
+#include "ui/components/ToggleGroup.hpp"
 #include "ui/render/DrawList.hpp"
 
 namespace fr {
@@ -42,6 +47,9 @@ class Widget {
     bool blocksRaycasts = true;
     // Lays this widget out inside the canvas's safe area instead of its parent (page roots).
     bool fitSafeArea = false;
+    // A page root that takes all input while it is shown: nothing below it in drawing order gets
+    // pointer hits or Canvas::Tap (pop-ups over the menu). See Canvas::IsReachable.
+    bool modal = false;
 
     // ---- active state ----
     void SetActive(bool active) { active_ = active; }
@@ -87,6 +95,10 @@ class Widget {
     InputField* input() const { return input_.get(); }
     ScrollView* scrollView() const { return scroll_.get(); }
     Mask* mask() const { return mask_.get(); }
+    LayoutGroup* layoutGroup() const { return layout_.get(); }
+    ContentSizeFitter* sizeFitter() const { return fitter_.get(); }
+    ToggleGroup* toggleGroup() const { return toggleGroup_.get(); }
+    SceneView* sceneView() const { return sceneView_.get(); }
     Image& AddImage();
     Text& AddText();
     Button& AddButton();
@@ -95,6 +107,10 @@ class Widget {
     InputField& AddInput();
     ScrollView& AddScrollView();
     Mask& AddMask();
+    LayoutGroup& AddLayoutGroup();
+    ContentSizeFitter& AddSizeFitter();
+    ToggleGroup& AddToggleGroup();
+    SceneView& AddSceneView();
 
     // ---- layout results ----
     // Laid-out size in canvas units (before scale).
@@ -115,6 +131,7 @@ class Widget {
 
   private:
     friend class Canvas;
+    friend class LayoutArranger;
     void CopyInto(Widget& copy) const;
 
     Widget* parent_ = nullptr;
@@ -128,6 +145,13 @@ class Widget {
     std::unique_ptr<InputField> input_;
     std::unique_ptr<ScrollView> scroll_;
     std::unique_ptr<Mask> mask_;
+    std::unique_ptr<LayoutGroup> layout_;
+    std::unique_ptr<ContentSizeFitter> fitter_;
+    std::unique_ptr<ToggleGroup> toggleGroup_;
+    std::unique_ptr<SceneView> sceneView_;
+    // Set by the parent's layout group: moves the widget across the group's stacking axis without
+    // touching its anchoredPosition (used only while the parent has a group).
+    Vec2 layoutShift_;
 
     UiRect localRect_;
     Affine2 toScreen_;

@@ -183,6 +183,16 @@ Buffer Pickup() {
     return out;
 }
 
+// A short, soft tick for buttons.
+Buffer Click() {
+    Buffer out = Silence(0.05f);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const float t = TimeOf(i);
+        out[i] = Envelope(t, 0.001f, 0.02f) * std::sin(kTwoPi * 1800.0f * t);
+    }
+    return out;
+}
+
 // A saw at a whole number of hertz: over a half-second buffer it ends exactly where it began.
 float Saw(size_t i, int hz) {
     const auto phase = (static_cast<long long>(i) * hz) % AudioSynth::kSampleRate;
@@ -227,8 +237,8 @@ std::vector<int16_t> ToPcm(const Buffer& b) {
     return pcm;
 }
 
-constexpr std::array<std::string_view, 8> kNames{"jet",   "perfect", "speedpad", "explosion",
-                                                 "punch", "box",     "cheer",    "pickup"};
+constexpr std::array<std::string_view, 9> kNames{"jet", "perfect", "speedpad", "explosion", "punch",
+                                                 "box", "cheer",   "pickup",   "click"};
 
 }  // namespace
 
@@ -262,6 +272,8 @@ std::vector<int16_t> AudioSynth::OneShot(std::string_view name) {
         b = Cheer();
     else if (name == "pickup")
         b = Pickup();
+    else if (name == "click")
+        b = Click();
     else
         return {};
     FadeEdges(b);

@@ -32,7 +32,7 @@
 #include "game/data/EventManager.hpp"
 #include "game/data/GameData.hpp"
 #include "game/device/FSystemSetting.hpp"
-#include "game/race/Autoplay.hpp"
+#include "game/sim/Autoplay.hpp"
 #include "game/race/GameUI.hpp"
 #include "game/race/RaceScene.hpp"
 #include "game/riders/PlayerController.hpp"
@@ -167,6 +167,7 @@ FrameInput SceneInput(Game& game, const Window& window) {
     }
     input.width = window.framebufferWidth();
     input.height = window.framebufferHeight();
+    input.images = &game.images();
     return input;
 }
 
@@ -273,7 +274,7 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
     window.SetCallbacks(std::move(callbacks));
 
     std::unique_ptr<Autoplay> autoplay =
-        args.autoplay ? std::make_unique<Autoplay>(game.canvas(), RevivePolicy::Accept) : nullptr;
+        args.autoplay ? std::make_unique<Autoplay>(game.pageStack(), RevivePolicy::Accept) : nullptr;
     std::unique_ptr<VideoOverlay> video;
     if (auto* host = dynamic_cast<DesktopAdHost*>(&game.adHost()); host && game.uiPages())
         video = std::make_unique<VideoOverlay>(game.canvas(), *game.uiPages(), *host);

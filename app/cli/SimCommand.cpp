@@ -3,9 +3,12 @@
 #include <iostream>
 #include <memory>
 
-#include "app/platform/DesktopGame.hpp"
+#include "app/platform/DesktopStartup.hpp"
 #include "game/Game.hpp"
-#include "game/race/Simulator.hpp"
+#include "game/data/GameData.hpp"
+#include "game/race/GameManager.hpp"
+#include "game/race/RaceScene.hpp"
+#include "game/sim/Simulator.hpp"
 
 namespace fr {
 
@@ -44,14 +47,14 @@ int RunSimCommand(const SimArgs& args, const CommonOptions& common) {
         std::cerr << "flipride sim: " << problem << "\n";
         return 2;
     }
-    GameOptions options = DesktopGameOptions(common);
+    // The same start-up as every other command: settings, content server, channel and cache.
+    GameOptions options = StartUp(common);
     if (args.playerRun) {
         if (args.seed || common.seed) options.seed = args.seed.value_or(common.seed.value_or(1ULL));
     } else {
         options.seed = args.seed.value_or(common.seed.value_or(1ULL));
         options.now = kSimulatedDay;
     }
-    options.echoLevel = LogLevel::Error;
 
     SimOptions sim;
     sim.races = args.races;
@@ -61,7 +64,15 @@ int RunSimCommand(const SimArgs& args, const CommonOptions& common) {
     sim.revive = *ParsePolicy(args.revive);
     sim.videoCompletes = !args.videoFails;
 
+    // Table problems show on stderr while the game loads, as for the other commands; the races
+    // themselves only report errors.
     Game game(std::move(options));
+    game.log().SetEchoLevel(LogLevel::Error);
+    if (sim.stage && *sim.stage > game.data().LastStage()) {
+        std::cerr << "flipride sim: --stage " << *sim.stage << " is beyond the last stage ("
+                  << game.data().LastStage() << ")\n";
+        return 2;
+    }
     Simulator simulator(game, sim);
 
     std::vector<SimRaceResult> results;
@@ -76,13 +87,24 @@ int RunSimCommand(const SimArgs& args, const CommonOptions& common) {
     }
     // The process ends here, as an app that quits: it loses focus and saves the profile.
     game.OnApplicationFocus(false);
+    int exitCode = 0;
+    int givenUp = simulator.scene().gameManager().brokenRaces;
+    for (const SimRaceResult& r : results) givenUp += r.frames >= sim.maxFramesPerRace ? 1 : 0;
+    if (givenUp > 0) {
+        std::cerr << "flipride sim: " << givenUp << " race(s) could not end and were given up\n";
+        exitCode = 1;
+    }
+    if (!game.prefs().Commit()) {
+        std::cerr << "flipride sim: the profile could not be saved; progress of this run is lost\n";
+        exitCode = 1;
+    }
     const nlohmann::json summary = Simulator::Summary(results, game);
     if (args.json) {
         std::cout << summary.dump() << "\n";
     } else {
         std::cout << "summary: " << summary.dump() << "\n";
     }
-    return 0;
+    return exitCode;
 }
 
 }  // namespace fr

@@ -22,7 +22,8 @@ struct SimArgs {
     bool playerRun = false;
 };
 
-// Returns the exit code: 0 done, 2 unusable arguments.
+// Returns the exit code: 0 done, 1 a race could not end or the profile could not be saved,
+// 2 unusable arguments.
 int RunSimCommand(const SimArgs& args, const CommonOptions& common);
 
 }  // namespace fr

@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include "app/gfx/CameraMatrices.hpp"
+#include "app/gfx/PreviewCamera.hpp"
 #include "app/gfx/RenderFxHost.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/RenderEnvironment.hpp"
@@ -18,7 +19,11 @@ bool Renderer::Init(std::string& error) {
 }
 
 void Renderer::DrawFrame(const FrameInput& f) {
-    if (!f.camera || !f.environment || f.width <= 0 || f.height <= 0) return;
+    if (f.width <= 0 || f.height <= 0) return;
+    if (!f.camera || !f.environment) {
+        DrawWidgetsAlone(f);
+        return;
+    }
     const Camera& camera = *f.camera;
     const RenderEnvironment& env = *f.environment;
     BatchView view;
@@ -36,10 +41,42 @@ void Renderer::DrawFrame(const FrameInput& f) {
 
     scene_.Draw(batches_, camera, env, view.bend, f.focus, f.width, f.height);
     if (f.widgets) {
-        ui_.Draw(*f.widgets, f.width, f.height);
+        ui_.Draw(*f.widgets, f.width, f.height, f.images,
+                 [&](const UiSceneView& preview) { DrawPreview(preview, env, f); });
     } else {
         ui_.Draw(DrawList{}, f.width, f.height);  // resets the count
     }
+}
+
+void Renderer::DrawWidgetsAlone(const FrameInput& f) {
+    // No scene (the loading page): the widgets go over a black window.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, f.width, f.height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    batches_.Clear();
+    const DrawList none;
+    const RenderEnvironment light;
+    ui_.Draw(f.widgets ? *f.widgets : none, f.width, f.height, f.images,
+             [&](const UiSceneView& preview) { DrawPreview(preview, light, f); });
+}
+
+void Renderer::DrawPreview(const UiSceneView& preview, const RenderEnvironment& env, const FrameInput& f) {
+    const PixelBox visible = PreviewCamera::Visible(preview, f.width, f.height);
+    if (!preview.subject || visible.empty() || preview.rect.w < 1.0f || preview.rect.h < 1.0f) return;
+    const Camera camera = PreviewCamera::Orbit(preview);
+    BatchView view;
+    const PixelBox box = PreviewCamera::ToGl(preview.rect, f.height);
+    view.frustum = ViewFrustum::FromMatrix(
+        CameraMatrices::ViewProjection(camera, static_cast<float>(box.w) / static_cast<float>(box.h)));
+    view.eye = camera.position;
+    view.maxDistance = camera.farClip;
+    view.time = f.time;
+    // Previews show the models as they are: no effects, no bend.
+    previewBatches_.Clear();
+    InstanceBatcher::Collect(*preview.subject, view, previewBatches_);
+    scene_.DrawPreview(previewBatches_, camera, env, preview.ambient, box, visible, preview.clearBackground);
 }
 
 void Renderer::WarmUp(int width, int height, float renderScale) {

@@ -10,17 +10,20 @@
 
 namespace fr {
 
+class ImageCache;
 class Node;
 class RenderFxHost;
 struct Camera;
 struct RenderEnvironment;
 struct DrawList;
+struct UiSceneView;
 
 struct FrameInput {
     const Node* scene = nullptr;
     const Camera* camera = nullptr;
     const RenderEnvironment* environment = nullptr;
     const DrawList* widgets = nullptr;  // none: no widgets this frame
+    ImageCache* images = nullptr;       // runtime pictures; none: they draw as the placeholder
     Vec3 focus;                         // the player: the shadows are sharpest around it
     float seconds = 0.0f;               // real time since the last rendered frame
     float time = 0.0f;                  // real time since start
@@ -35,6 +38,7 @@ class Renderer {
 
     // Compiles the shaders and builds the meshes; needs a current GL 3.3 context.
     bool Init(std::string& error);
+    // Without a camera or an environment only the widgets are drawn, over black.
     void DrawFrame(const FrameInput& frame);
     // Draws one of each shape out of sight so the driver prepares its shaders now, while the
     // game is still loading, rather than in the first frame the player sees.
@@ -49,10 +53,16 @@ class Renderer {
     static std::string DeviceName();
 
   private:
+    void DrawWidgetsAlone(const FrameInput& frame);
+    // One widget's 3D preview, lit by `environment`'s light.
+    void DrawPreview(const UiSceneView& preview, const RenderEnvironment& environment,
+                     const FrameInput& frame);
+
     RenderFxHost* fx_;
     SceneRenderer scene_;
     UiRenderer ui_;
     RenderBatches batches_;
+    RenderBatches previewBatches_;
 };
 
 }  // namespace fr

@@ -176,12 +176,85 @@ void SceneRenderer::ShadowPass(const RenderBatches& batches, const Matrix4x4& li
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+void SceneRenderer::UploadAll(const RenderBatches& batches) {
+    for (size_t s = 0; s < meshes_.size(); ++s)
+        for (int list = 0; list < 2; ++list) Upload(meshes_[s], list, ListOf(batches, list, s));
+}
+
+void SceneRenderer::UseLit(const LitLook& look, const RenderEnvironment& env, const CurvedWorld& bend) {
+    lit_.Use();
+    glUniformMatrix4fv(lit_.Uniform("uViewProjection"), 1, GL_FALSE, look.viewProjection.data());
+    glUniformMatrix4fv(lit_.Uniform("uLightViewProjection"), 1, GL_FALSE, look.lightViewProjection.data());
+    glUniform3f(lit_.Uniform("uEye"), look.eye.x, look.eye.y, look.eye.z);
+    SetBend(lit_, bend);
+    const Vec3 toLight = env.lightDirection.SqrLength() > 1e-8f ? -env.lightDirection.Normalized() : Vec3::up;
+    glUniform3f(lit_.Uniform("uToLight"), toLight.x, toLight.y, toLight.z);
+    const float k = env.lightIntensity;
+    glUniform3f(lit_.Uniform("uLightColor"), env.lightColor.r * k, env.lightColor.g * k,
+                env.lightColor.b * k);
+    glUniform3f(lit_.Uniform("uAmbient"), look.ambient.r, look.ambient.g, look.ambient.b);
+    glUniform3f(lit_.Uniform("uFogColor"), env.fogColor.r, env.fogColor.g, env.fogColor.b);
+    glUniform2f(lit_.Uniform("uFogRange"), env.fogStart, env.fogEnd);
+    glUniform1f(lit_.Uniform("uFogOn"), look.fog ? 1.0f : 0.0f);
+    glUniform1f(lit_.Uniform("uShadowOn"), look.shadows ? 1.0f : 0.0f);
+    glUniform1f(lit_.Uniform("uShadowTexel"), 1.0f / kShadowMapSize);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, look.shadows ? shadowMap_ : 0);
+    glUniform1i(lit_.Uniform("uShadowMap"), 0);
+}
+
+void SceneRenderer::DrawLitLists(const RenderBatches& batches) {
+    DrawLists(batches, kSolid);
+    // See-through puffs and trails: blended over the solids, without hiding one another.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawLists(batches, kSeeThrough);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::DrawPreview(const RenderBatches& batches, const Camera& camera,
+                                const RenderEnvironment& env, Color ambient, const PixelBox& viewport,
+                                const PixelBox& scissor, bool clearBackground) {
+    if (viewport.empty() || scissor.empty()) return;
+    UploadAll(batches);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(viewport.x, viewport.y, viewport.w, viewport.h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(scissor.x, scissor.y, scissor.w, scissor.h);
+    glDepthMask(GL_TRUE);
+    glClearDepth(1.0);
+    if (clearBackground) {
+        glClearColor(camera.background.r, camera.background.g, camera.background.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+
+    LitLook look;
+    look.viewProjection = CameraMatrices::ViewProjection(
+        camera, static_cast<float>(viewport.w) / static_cast<float>(viewport.h));
+    look.eye = camera.position;
+    look.ambient = ambient;
+    UseLit(look, env, CurvedWorld());
+    DrawLitLists(batches);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+}
+
 void SceneRenderer::Draw(const RenderBatches& batches, const Camera& camera, const RenderEnvironment& env,
                          const CurvedWorld& bend, Vec3 shadowFocus, int windowWidth, int windowHeight) {
     drawCalls_ = 0;
     if (windowWidth <= 0 || windowHeight <= 0) return;
-    for (size_t s = 0; s < meshes_.size(); ++s)
-        for (int list = 0; list < 2; ++list) Upload(meshes_[s], list, ListOf(batches, list, s));
+    UploadAll(batches);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -206,37 +279,16 @@ void SceneRenderer::Draw(const RenderBatches& batches, const Camera& camera, con
     glClearColor(sky.r, sky.g, sky.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    lit_.Use();
-    const Matrix4x4 viewProjection = CameraMatrices::ViewProjection(
+    LitLook look;
+    look.viewProjection = CameraMatrices::ViewProjection(
         camera, static_cast<float>(windowWidth) / static_cast<float>(windowHeight));
-    glUniformMatrix4fv(lit_.Uniform("uViewProjection"), 1, GL_FALSE, viewProjection.data());
-    glUniformMatrix4fv(lit_.Uniform("uLightViewProjection"), 1, GL_FALSE, lightViewProjection.data());
-    glUniform3f(lit_.Uniform("uEye"), camera.position.x, camera.position.y, camera.position.z);
-    SetBend(lit_, bend);
-    const Vec3 toLight = env.lightDirection.SqrLength() > 1e-8f ? -env.lightDirection.Normalized() : Vec3::up;
-    glUniform3f(lit_.Uniform("uToLight"), toLight.x, toLight.y, toLight.z);
-    const float k = env.lightIntensity;
-    glUniform3f(lit_.Uniform("uLightColor"), env.lightColor.r * k, env.lightColor.g * k,
-                env.lightColor.b * k);
-    glUniform3f(lit_.Uniform("uAmbient"), env.ambientColor.r, env.ambientColor.g, env.ambientColor.b);
-    glUniform3f(lit_.Uniform("uFogColor"), env.fogColor.r, env.fogColor.g, env.fogColor.b);
-    glUniform2f(lit_.Uniform("uFogRange"), env.fogStart, env.fogEnd);
-    glUniform1f(lit_.Uniform("uFogOn"), env.fog ? 1.0f : 0.0f);
-    glUniform1f(lit_.Uniform("uShadowOn"), shadows ? 1.0f : 0.0f);
-    glUniform1f(lit_.Uniform("uShadowTexel"), 1.0f / kShadowMapSize);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_ : 0);
-    glUniform1i(lit_.Uniform("uShadowMap"), 0);
-
-    DrawLists(batches, kSolid);
-    // See-through puffs and trails: blended over the solids, without hiding one another.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    DrawLists(batches, kSeeThrough);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glBindVertexArray(0);
+    look.lightViewProjection = lightViewProjection;
+    look.eye = camera.position;
+    look.ambient = env.ambientColor;
+    look.fog = env.fog;
+    look.shadows = shadows;
+    UseLit(look, env, bend);
+    DrawLitLists(batches);
 
     // Stretch the scene image over the window.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);

@@ -12,6 +12,7 @@
 #include "app/gfx/CurvedWorld.hpp"
 #include "app/gfx/GlProgram.hpp"
 #include "app/gfx/InstanceBatcher.hpp"
+#include "app/gfx/PreviewCamera.hpp"
 #include "engine/math/Matrix4x4.hpp"
 
 namespace fr {
@@ -35,9 +36,24 @@ class SceneRenderer {
     // `windowWidth` x `windowHeight`. `shadowFocus` is the centre of the shadowed area.
     void Draw(const RenderBatches& batches, const Camera& camera, const RenderEnvironment& environment,
               const CurvedWorld& bend, Vec3 shadowFocus, int windowWidth, int windowHeight);
+    // A widget's 3D preview straight onto the window framebuffer: `batches` seen through
+    // `camera` in the window box `viewport`, clipped to `scissor`, with its own depth (cleared inside
+    // the scissor), lit by the environment's light with `ambient`, no fog, bend or shadows. With
+    // `clearBackground` the box is first filled with the camera's background. Adds to drawCalls().
+    void DrawPreview(const RenderBatches& batches, const Camera& camera, const RenderEnvironment& environment,
+                     Color ambient, const PixelBox& viewport, const PixelBox& scissor, bool clearBackground);
     int drawCalls() const { return drawCalls_; }
 
   private:
+    struct LitLook {
+        Matrix4x4 viewProjection;
+        Matrix4x4 lightViewProjection;
+        Vec3 eye;
+        Color ambient;
+        bool fog = false;
+        bool shadows = false;
+    };
+
     struct ShapeMesh {
         GLuint vertices = 0;
         GLsizei vertexCount = 0;
@@ -56,6 +72,10 @@ class SceneRenderer {
     void ShadowPass(const RenderBatches& batches, const Matrix4x4& lightViewProjection,
                     const CurvedWorld& bend);
     void DrawLists(const RenderBatches& batches, int list);
+    void UploadAll(const RenderBatches& batches);
+    void UseLit(const LitLook& look, const RenderEnvironment& environment, const CurvedWorld& bend);
+    // Solids, then the see-through ones blended over them without writing depth.
+    void DrawLitLists(const RenderBatches& batches);
 
     GlProgram lit_, shadow_;
     std::array<ShapeMesh, kShapeCount> meshes_{};

@@ -87,12 +87,68 @@ Rgba FlagBand(std::string_view code, float y) {
     return {c[0], c[1], c[2], 255};
 }
 
+// Signed distance in pixels from a pixel centre (x, y in -1..1) to a 64-pixel box whose corners
+// are rounded by `radius` pixels: negative inside.
+float RoundedBoxDistance(float x, float y, float radius) {
+    const float half = SpriteFactory::kSize * 0.5f;
+    const float qx = std::fabs(x) * half - (half - radius), qy = std::fabs(y) * half - (half - radius);
+    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+    return outside + std::min(std::max(qx, qy), 0.0f) - radius;
+}
+
+// Coverage of a pixel at signed distance d (pixels): a one-pixel ramp across the edge.
+float Coverage(float d) {
+    return std::clamp(0.5f - d, 0.0f, 1.0f);
+}
+
+Rgba RoundedWhite(float x, float y, float radius) {
+    return {255, 255, 255, Grey(Coverage(RoundedBoxDistance(x, y, radius)))};
+}
+
+// Lit from above: a slight fall-off towards the bottom, and a darker lip along the bottom edge
+// that reads as the button's thickness.
+Rgba ButtonFace(float x, float y) {
+    constexpr float kRadius = 24.0f;
+    const float fromBottom = (y + 1.0f) * SpriteFactory::kSize * 0.5f;  // pixels
+    float shade = 0.90f + 0.10f * (y + 1.0f) * 0.5f;
+    if (fromBottom < 6.0f) shade *= 0.78f;
+    const uint8_t g = Grey(shade);
+    return {g, g, g, Grey(Coverage(RoundedBoxDistance(x, y, kRadius)))};
+}
+
+// A framed picture with a sun over a mountain: what a picture that is not there yet looks like.
+Rgba PicturePlaceholder(float x, float y) {
+    constexpr float kFrame = 0.12f;
+    const float edge = Coverage(RoundedBoxDistance(x, y, 6.0f));
+    const bool frame = std::fabs(x) > 1.0f - kFrame || std::fabs(y) > 1.0f - kFrame;
+    float shade = frame ? 0.55f : 0.80f;
+    if (!frame) {
+        const float sx = x - 0.38f, sy = y - 0.38f;
+        if (std::hypot(sx, sy) < 0.18f) shade = 0.95f;
+        // Two peaks standing on the frame's bottom edge.
+        const float big = 0.62f - std::fabs(x + 0.2f) * 1.3f - 0.88f;
+        const float small = 0.30f - std::fabs(x - 0.45f) * 1.1f - 0.88f;
+        if (y < big || y < small) shade = 0.62f;
+    }
+    const uint8_t g = Grey(shade);
+    return {g, g, g, Grey(edge)};
+}
+
 }  // namespace
 
 SpritePixels SpriteFactory::Make(std::string_view name) {
     if (name == "coin") return Paint(Coin);
     if (name == "diamond") return Paint(Diamond);
     if (name == "key") return Paint(Key);
+    if (name == "ui/rounded") return Paint([](float x, float y) { return RoundedWhite(x, y, 24.0f); });
+    if (name == "ui/pill") return Paint([](float x, float y) { return RoundedWhite(x, y, 32.0f); });
+    if (name == "ui/circle") {
+        return Paint([](float x, float y) {
+            return Rgba{255, 255, 255, Grey(Coverage((std::hypot(x, y) - 1.0f) * kSize * 0.5f))};
+        });
+    }
+    if (name == "ui/button") return Paint(ButtonFace);
+    if (name == "ui/placeholder") return Paint(PicturePlaceholder);
     if (name.rfind("Flag/", 0) == 0) {
         const std::string code(name.substr(5));
         return Paint([code](float, float y) { return FlagBand(code, y); });

@@ -1,11 +1,12 @@
 #include "app/gfx/UiRenderer.hpp"
 
-#include "app/gfx/SpriteFactory.hpp"
-
 #include <algorithm>
 #include <cmath>
 
 #include "app/gfx/Shaders.hpp"
+#include "app/gfx/SpriteFactory.hpp"
+#include "ui/image/ImageCache.hpp"
+#include "ui/image/ImageSource.hpp"
 
 namespace fr {
 namespace {
@@ -25,7 +26,7 @@ UiRenderer::~UiRenderer() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (atlas_) glDeleteTextures(1, &atlas_);
-    for (auto& [id, texture] : images_) glDeleteTextures(1, &texture);
+    for (auto& [name, texture] : textures_) glDeleteTextures(1, &texture.id);
 }
 
 bool UiRenderer::Init(std::string& error) {
@@ -48,17 +49,53 @@ bool UiRenderer::Init(std::string& error) {
     return true;
 }
 
-void UiRenderer::SetImage(uint32_t id, const uint8_t* rgba, int width, int height) {
-    if (!rgba || width <= 0 || height <= 0) return;
-    GLuint& texture = images_[id];
-    if (!texture) glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
+void UiRenderer::Upload(Texture& texture, const uint8_t* rgba, int width, int height, bool mipmaps) {
+    if (!texture.id) glGenTextures(1, &texture.id);
+    glBindTexture(GL_TEXTURE_2D, texture.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    // Large downloaded pictures are often shown small: mipmaps keep them from shimmering.
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void UiRenderer::SetImage(std::string_view name, const uint8_t* rgba, int width, int height) {
+    if (!rgba || width <= 0 || height <= 0) return;
+    auto it = textures_.find(name);
+    if (it == textures_.end()) it = textures_.emplace(std::string(name), Texture{}).first;
+    Upload(it->second, rgba, width, height, false);
+}
+
+GLuint UiRenderer::SpriteTexture(std::string_view name) {
+    if (const auto it = textures_.find(name); it != textures_.end()) return it->second.id;
+    const SpritePixels sprite = SpriteFactory::Make(name);
+    SetImage(name, sprite.rgba.data(), sprite.width, sprite.height);
+    const auto it = textures_.find(name);
+    return it != textures_.end() ? it->second.id : 0;
+}
+
+GLuint UiRenderer::RuntimeTexture(const std::string& name, ImageCache* images) {
+    const DecodedImage* picture =
+        images && images->State(name) == ImageState::ready ? images->Pixels(name) : nullptr;
+    if (!picture || picture->width <= 0 || picture->height <= 0)
+        return SpriteTexture(ImageCache::kPlaceholder);
+    Texture& texture = textures_[name];
+    if (!texture.id || texture.version != picture->version) {
+        Upload(texture, picture->rgba.data(), picture->width, picture->height, true);
+        texture.version = picture->version;
+    }
+    return texture.id;
+}
+
+void UiRenderer::ResolveImages(const DrawList& list, ImageCache* images) {
+    frameTextures_.assign(1, 0);
+    if (!list.images) return;
+    for (const std::string& name : *list.images)
+        frameTextures_.push_back(ImageSource::IsRuntime(name) ? RuntimeTexture(name, images)
+                                                              : SpriteTexture(name));
 }
 
 void UiRenderer::UploadAtlas(const UiGlyphAtlasView& atlas) {
@@ -107,31 +144,17 @@ void UiRenderer::Flush(const UiQuad& first, int height) {
     const int x1 = ClampPixels(clip.x + clip.w), y1 = ClampPixels(clip.y + clip.h);
     glScissor(x0, height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0));
     if (first.texture == UiTexture::image) {
-        const auto it = images_.find(first.imageId);
+        const GLuint texture = first.imageId < frameTextures_.size() ? frameTextures_[first.imageId] : 0;
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, it != images_.end() ? it->second : 0);
+        glBindTexture(GL_TEXTURE_2D, texture);
     }
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
     ++drawCalls_;
     vertices_.clear();
 }
 
-void UiRenderer::DrawSprites(const DrawList& list) {
-    if (!list.images) return;
-    // Sprite names get their pictures the first time they are drawn.
-    for (size_t i = 0; i < list.images->size(); ++i) {
-        const auto id = static_cast<uint32_t>(i + 1);
-        if (images_.count(id)) continue;
-        const SpritePixels sprite = SpriteFactory::Make((*list.images)[i]);
-        SetImage(id, sprite.rgba.data(), sprite.width, sprite.height);
-    }
-}
-
-void UiRenderer::Draw(const DrawList& list, int width, int height) {
-    drawCalls_ = 0;
-    if (list.quads.empty() || width <= 0 || height <= 0) return;
-    UploadAtlas(list.atlas);
-    DrawSprites(list);
+void UiRenderer::BeginState(int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -146,15 +169,43 @@ void UiRenderer::Draw(const DrawList& list, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const UiQuad* first = &list.quads.front();
-    for (const UiQuad& q : list.quads) {
-        if (!SameBatch(*first, q)) {
-            Flush(*first, height);
-            first = &q;
+}
+
+void UiRenderer::Draw(const DrawList& list, int width, int height, ImageCache* images,
+                      const ViewPainter& paintView) {
+    drawCalls_ = 0;
+    if ((list.quads.empty() && list.views.empty()) || width <= 0 || height <= 0) return;
+    UploadAtlas(list.atlas);
+    ResolveImages(list, images);
+    // Previews in drawing order: each after the quads emitted before it.
+    viewOrder_.clear();
+    for (const UiSceneView& view : list.views) viewOrder_.push_back(&view);
+    std::stable_sort(viewOrder_.begin(), viewOrder_.end(),
+                     [](const UiSceneView* a, const UiSceneView* b) { return a->quadIndex < b->quadIndex; });
+    BeginState(width, height);
+    size_t nextView = 0;
+    const UiQuad* first = nullptr;
+    for (size_t i = 0; i <= list.quads.size(); ++i) {
+        bool painted = false;
+        for (; nextView < viewOrder_.size() &&
+               std::min(viewOrder_[nextView]->quadIndex, list.quads.size()) <= i;
+             ++nextView) {
+            if (first) Flush(*first, height);
+            first = nullptr;
+            if (paintView) paintView(*viewOrder_[nextView]);
+            painted = true;
         }
+        if (painted) BeginState(width, height);
+        if (i == list.quads.size()) break;
+        const UiQuad& q = list.quads[i];
+        if (first && !SameBatch(*first, q)) {
+            Flush(*first, height);
+            first = nullptr;
+        }
+        if (!first) first = &q;
         AppendQuad(q);
     }
-    Flush(*first, height);
+    if (first) Flush(*first, height);
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);

@@ -2,9 +2,17 @@
 // Draws the widget toolkit's DrawList over the scene: the quads in order, batched into as few
 // calls as the textures and clip rectangles allow, alpha blended. The glyph atlas is uploaded
 // again only when its version changes.
+//
+// Image quads name their texture through the list's image names. Textures are kept by name, not
+// by id, so two canvases that number their names differently never show each other's pictures.
+// Runtime pictures ("file:..." and "url:...") come from the image cache once it has them (and
+// are uploaded again when their version changes); until then, or when they fail, the placeholder
+// sprite is drawn. Every other name is drawn in code by the sprite factory.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -14,6 +22,8 @@
 
 namespace fr {
 
+class ImageCache;
+
 class UiRenderer {
   public:
     UiRenderer() = default;
@@ -22,19 +32,35 @@ class UiRenderer {
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     bool Init(std::string& error);
-    // A picture the toolkit refers to by id (RGBA, top row first). Replaces an earlier one.
-    void SetImage(uint32_t id, const uint8_t* rgba, int width, int height);
-    // Draws over whatever is in the bound framebuffer of `width` x `height` pixels.
-    void Draw(const DrawList& list, int width, int height);
+    // The picture drawn for a sprite name (RGBA, top row first), in place of the drawn one.
+    void SetImage(std::string_view name, const uint8_t* rgba, int width, int height);
+    // Draws a widget's 3D preview; the UI's GL state is set again afterwards.
+    using ViewPainter = std::function<void(const UiSceneView& view)>;
+
+    // Draws over the window framebuffer of `width` x `height` pixels. `images` may be null:
+    // runtime pictures then draw as the placeholder. Each of the list's previews is handed to
+    // `paintView` after the quads emitted before it (none drawn without a painter).
+    void Draw(const DrawList& list, int width, int height, ImageCache* images = nullptr,
+              const ViewPainter& paintView = {});
     int drawCalls() const { return drawCalls_; }
 
   private:
     struct Vertex {
         float x, y, u, v, r, g, b, a, mode;
     };
+    struct Texture {
+        GLuint id = 0;
+        uint64_t version = 0;  // of the runtime picture it holds
+    };
+
+    void BeginState(int width, int height);
     void UploadAtlas(const UiGlyphAtlasView& atlas);
-    // Uploads the drawn pictures for sprite names that have none yet.
-    void DrawSprites(const DrawList& list);
+    static void Upload(Texture& texture, const uint8_t* rgba, int width, int height, bool mipmaps);
+    // The texture of a drawn sprite, made the first time it is asked for.
+    GLuint SpriteTexture(std::string_view name);
+    GLuint RuntimeTexture(const std::string& name, ImageCache* images);
+    // This frame's texture for every image id of the list.
+    void ResolveImages(const DrawList& list, ImageCache* images);
     void AppendQuad(const UiQuad& quad);
     void Flush(const UiQuad& first, int height);
 
@@ -42,7 +68,9 @@ class UiRenderer {
     GLuint vao_ = 0, vbo_ = 0, atlas_ = 0;
     uint64_t atlasVersion_ = 0;
     bool atlasLoaded_ = false;
-    std::map<uint32_t, GLuint> images_;
+    std::map<std::string, Texture, std::less<>> textures_;
+    std::vector<GLuint> frameTextures_;  // by image id; [0] unused
+    std::vector<const UiSceneView*> viewOrder_;
     std::vector<Vertex> vertices_;
     size_t capacity_ = 0;
     int drawCalls_ = 0;

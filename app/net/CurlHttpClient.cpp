@@ -1,6 +1,7 @@
 #include "app/net/CurlHttpClient.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace fr {
 
@@ -107,6 +108,12 @@ bool CurlHttpClient::Configure(Transfer& transfer, const HttpRequest& request) {
     set(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L));
     set(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, TimeoutMs(request.connectTimeoutSeconds)));
     set(curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, TimeoutMs(request.totalTimeoutSeconds)));
+    if (request.stallTimeoutSeconds > 0) {
+        // Less than one byte a second for the whole stall time ends the download.
+        set(curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L));
+        set(curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
+                             static_cast<long>(std::max(1.0, std::ceil(request.stallTimeoutSeconds)))));
+    }
     // Refuses at once when the announced Content-Length is over the cap.
     set(curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes)));
     set(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L));

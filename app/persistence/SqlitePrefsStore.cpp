@@ -52,6 +52,23 @@ std::filesystem::path WithSuffix(const std::filesystem::path& path, const std::s
     return out;
 }
 
+// The file's path as a "file:" URI path: characters with a meaning in URIs are escaped.
+std::string UriPath(const std::filesystem::path& path) {
+    const std::string absolute = PathText(std::filesystem::absolute(path));
+    std::string out;
+    for (const char c : absolute) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char* hex = "0123456789ABCDEF";
+            out += '%';
+            out += hex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            out += hex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 bool AnyExists(const std::filesystem::path& base) {
     std::error_code ec;
     return std::filesystem::exists(base, ec) || std::filesystem::exists(WithSuffix(base, "-wal"), ec) ||
@@ -93,6 +110,17 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
         store.reset(new SqlitePrefsStore(file, log));
         result = store->TryOpen();
     }
+    if (result != OpenResult::Ok && std::filesystem::is_regular_file(file, ec)) {
+        // The file is there but cannot be written (a read-only folder or disk): show the real
+        // profile rather than a fresh one, and say that nothing will be saved.
+        const std::string why = store->lastError_;
+        store.reset(new SqlitePrefsStore(file, log));
+        store->readOnly_ = true;
+        result = store->TryOpen();
+        if (result == OpenResult::Ok)
+            log.Error("prefs: " + PathText(file) + " cannot be written (" + why +
+                      "); it is read as it is and progress will not be saved");
+    }
     if (result != OpenResult::Ok) {
         log.Error("prefs: cannot open " + PathText(file) + " (" + store->lastError_ + ")");
         return nullptr;
@@ -109,8 +137,12 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::TryOpen() {
     lastError_.clear();
     brokenFile_ = false;
     sqlite3* raw = nullptr;
-    const std::string name = PathText(file_);
-    const int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Read-only opens treat the file as immutable: with the folder unwritable, SQLite could not
+    // create the shared-memory file a WAL database otherwise needs.
+    const std::string name = readOnly_ ? "file:" + UriPath(file_) + "?immutable=1" : PathText(file_);
+    const int flags =
+        readOnly_ ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
     db_.reset(raw);  // SQLite hands back a handle even on failure; it must be closed either way
     if (rc != SQLITE_OK) {
         lastError_ = std::string("open: ") + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
@@ -126,6 +158,7 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::TryOpen() {
 bool SqlitePrefsStore::Configure() {
     // WAL keeps every commit atomic, so with NORMAL syncing a killed process leaves the old or the
     // new values; only the last moments before a power cut may be lost.
+    if (readOnly_) return true;
     Statement mode;
     if (!Prepare("PRAGMA journal_mode=WAL", mode, "set the journal mode")) return false;
     if (sqlite3_step(mode.get()) != SQLITE_ROW) {
@@ -138,7 +171,12 @@ bool SqlitePrefsStore::Configure() {
         log_.Warning("prefs: " + PathText(file_) + " cannot use a WAL journal here; using \"" + granted +
                      "\" (saves stay atomic, only slower)");
     mode.reset();
+    if (readOnly_) return true;
+    // The WAL is folded back into the file every few dozen pages and cut back to a small size, so
+    // that it never grows to fill a small disk between checkpoints.
     return Exec("PRAGMA synchronous=NORMAL", "set the sync mode") &&
+           Exec("PRAGMA wal_autocheckpoint=32", "set the checkpoint interval") &&
+           Exec("PRAGMA journal_size_limit=262144", "limit the journal size") &&
            Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value) WITHOUT ROWID",
                 "create the table");
 }
@@ -178,6 +216,7 @@ bool SqlitePrefsStore::CheckLayout() {
 }
 
 bool SqlitePrefsStore::PrepareStatements() {
+    if (readOnly_) return true;
     return Prepare("BEGIN IMMEDIATE", begin_, "prepare") && Prepare("COMMIT", commit_, "prepare") &&
            Prepare("ROLLBACK", rollback_, "prepare") && Prepare(kUpsertSql, upsert_, "prepare") &&
            Prepare("DELETE FROM prefs WHERE key = ?1", erase_, "prepare") &&
@@ -271,10 +310,21 @@ void SqlitePrefsStore::CloseWithoutCheckpoint() {
 
 bool SqlitePrefsStore::Persist(bool clearedAll,
                                const std::map<std::string, std::optional<PrefValue>, std::less<>>& changed) {
-    if (!db_) return false;
+    if (!db_ || readOnly_) return false;  // a read-only store was reported once when it opened
     lastError_.clear();
     brokenFile_ = false;
-    if (WriteChanges(clearedAll, changed)) {
+    bool written = WriteChanges(clearedAll, changed);
+    if (!written && (sqlite3_errcode(db_.get()) & 0xff) == SQLITE_FULL) {
+        // A full disk: roll back (the last good save stays), fold the journal into the file and
+        // cut it to nothing, which often frees enough room for this save.
+        RollBack();
+        sqlite3_exec(db_.get(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        const std::string first = lastError_;
+        lastError_.clear();
+        written = WriteChanges(clearedAll, changed);
+        if (!written && lastError_.empty()) lastError_ = first;
+    }
+    if (written) {
         if (failedSaves_ > 0)
             log_.Info("prefs: saving to " + PathText(file_) + " works again after " +
                       std::to_string(failedSaves_) + " failed attempts");
@@ -282,11 +332,14 @@ bool SqlitePrefsStore::Persist(bool clearedAll,
         return true;
     }
     ReportSaveFailure();
-    if (!sqlite3_get_autocommit(db_.get())) {
-        sqlite3_step(rollback_.get());
-        sqlite3_reset(rollback_.get());
-    }
+    RollBack();
     return false;
+}
+
+void SqlitePrefsStore::RollBack() {
+    if (sqlite3_get_autocommit(db_.get())) return;  // no transaction open
+    sqlite3_step(rollback_.get());
+    sqlite3_reset(rollback_.get());
 }
 
 bool SqlitePrefsStore::WriteChanges(

@@ -35,6 +35,9 @@ class SqlitePrefsStore : public PrefsStore {
     ~SqlitePrefsStore() override;
 
     const std::filesystem::path& File() const { return file_; }
+    // The file could only be opened for reading (a read-only folder or disk): values read as
+    // stored, and every save fails.
+    bool ReadOnly() const { return readOnly_; }
 
   protected:
     bool Persist(bool clearedAll,
@@ -72,6 +75,7 @@ class SqlitePrefsStore : public PrefsStore {
     bool BindValue(sqlite3_stmt* stmt, int index, const PrefValue& value);
     void Fail(const char* what);
     void ReportSaveFailure();
+    void RollBack();
 
     Log& log_;
     std::filesystem::path file_;
@@ -80,7 +84,8 @@ class SqlitePrefsStore : public PrefsStore {
     Statement begin_, commit_, rollback_, upsert_, erase_, eraseAll_;
     std::string lastError_;    // the first failure of the current open / save step
     bool brokenFile_ = false;  // the last failure says the file itself is unusable
-    int failedSaves_ = 0;      // consecutive failed commits, so a full disk does not flood the log
+    int failedSaves_ = 0;
+    bool readOnly_ = false;      // consecutive failed commits, so a full disk does not flood the log
 };
 
 }  // namespace fr

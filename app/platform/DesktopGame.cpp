@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "app/net/CurlHttpClient.hpp"
 #include "app/persistence/SqlitePrefsStore.hpp"
 #include "app/platform/DataFolder.hpp"
 #include "app/platform/DesktopDeviceFacts.hpp"
@@ -60,6 +61,7 @@ GameOptions DesktopGameOptions(const CommonOptions& common) {
     options.openAnalytics = [dataDir](const Clock& clock, Log& log) -> std::unique_ptr<AnalyticsSink> {
         return std::make_unique<JsonlAnalyticsSink>(dataDir, clock, log);
     };
+    options.openHttp = [](Log&) -> std::unique_ptr<HttpClient> { return std::make_unique<CurlHttpClient>(); };
     options.deviceInfo = DesktopDeviceInfo();
     // The machine's processor and memory; the window adds the GPU name once its context exists.
     options.deviceFacts = DesktopDeviceFacts().Read("", {0, 0});

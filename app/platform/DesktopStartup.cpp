@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/net/CurlHttpClient.hpp"
 #include "app/platform/DesktopGame.hpp"
 #include "engine/time/Clock.hpp"
+#include "game/data/Catalogue.hpp"
 #include "game/services/Settings.hpp"
 
 namespace fr {
@@ -61,6 +63,14 @@ GameOptions StartUp(const CommonOptions& common, std::function<void(const Loadin
     loading.contentServer = settings.contentServer;
     loading.channel = settings.channel;
     loading.deviceLanguage = options.deviceLanguage;
+    // A downloaded bundle is checked on top of the built-in tables before it is accepted.
+    std::optional<Catalogue> builtIn;
+    if (loading.channel != LoadingManager::NoChannel) {
+        Log quiet;
+        quiet.SetEchoLevel(LogLevel::Error);
+        builtIn = Catalogue::LoadBuiltIn(options.assetsDir / "tables", quiet);
+        loading.builtInTables = &*builtIn;
+    }
     {
         CurlHttpClient http;
         LoadingManager loader(prefs, http, hold->log, std::move(loading));

@@ -70,7 +70,12 @@ void JsonlAnalyticsSink::WriteLine(const std::string& record) {
     }
     if (std::fputs(line.c_str(), file_) < 0 || std::fflush(file_) != 0) {
         ReportFailure("cannot write to " + path_.string() + ": " + std::strerror(errno));
+        // A full disk may have taken part of the line: cut the file back to its last whole line,
+        // so that readers never meet half a record. The event itself is dropped.
+        const size_t whole = size_;
         Close();  // reopened on the next record, which may succeed once the disk has room again
+        std::error_code error;
+        std::filesystem::resize_file(path_, whole, error);
         return;
     }
     size_ += line.size();

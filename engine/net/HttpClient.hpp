@@ -14,6 +14,9 @@ struct HttpRequest {
     std::string url{};
     double connectTimeoutSeconds = 10;
     double totalTimeoutSeconds = 60;
+    // A download that receives nothing for this long fails (a stalled server), even when the
+    // total time is not yet up; 0 = no such limit.
+    double stallTimeoutSeconds = 8;
     // A larger body is refused: a broken or hostile server must not fill the memory or the disk.
     size_t maxBytes = 32 * 1024 * 1024;
 };

@@ -1,8 +1,30 @@
 #include "engine/prefs/PrefsStore.hpp"
 
+#include <charconv>
+#include <cmath>
+
 #include "engine/core/Log.hpp"
 
 namespace fr {
+namespace {
+
+// A text that is wholly a number of the wanted kind (someone edited the store by hand), e.g. "500".
+template <class T>
+std::optional<T> NumberInText(const std::string& text) {
+    std::string_view s(text);
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    T value{};
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, value);
+    if (s.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+}  // namespace
 
 void PrefsStore::WrongForm(std::string_view key, const char* wanted) const {
     if (log_)
@@ -14,6 +36,8 @@ std::optional<int> PrefsStore::TryGetInt(std::string_view key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return std::nullopt;
     if (const int* v = std::get_if<int>(&it->second)) return *v;
+    if (const std::string* text = std::get_if<std::string>(&it->second))
+        if (auto v = NumberInText<int>(*text)) return v;
     WrongForm(key, "an integer");
     return std::nullopt;
 }
@@ -23,6 +47,8 @@ std::optional<float> PrefsStore::TryGetFloat(std::string_view key) const {
     if (it == values_.end()) return std::nullopt;
     if (const float* v = std::get_if<float>(&it->second)) return *v;
     if (const int* v = std::get_if<int>(&it->second)) return static_cast<float>(*v);
+    if (const std::string* text = std::get_if<std::string>(&it->second))
+        if (auto v = NumberInText<float>(*text)) return v;
     WrongForm(key, "a number");
     return std::nullopt;
 }

@@ -24,7 +24,8 @@ class PrefsStore {
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
 
-    // Missing key or a value of another form: nothing (the latter is logged).
+    // Missing key or a value of another form: nothing (the latter is logged). A text that is wholly
+    // a number of the asked kind ("500", as a hand edit stores it) reads as that number.
     std::optional<int> TryGetInt(std::string_view key) const;
     std::optional<float> TryGetFloat(std::string_view key) const;  // an int value reads as float
     std::optional<std::string> TryGetString(std::string_view key) const;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.hpp"
+#include "engine/resources/JsonText.hpp"
 
 namespace fr {
 namespace {
@@ -275,17 +276,19 @@ std::unique_ptr<Node> Resources::Build(const std::string& path) {
     if (auto it = registered_.find(path); it != registered_.end()) {
         json = &it->second;
     } else {
-        std::ifstream in(assetsRoot_ / file, std::ios::binary);
-        if (!in) {
+        std::error_code ec;
+        if (!std::filesystem::exists(assetsRoot_ / file, ec)) {
             log_.Error(file + ": prefab not found");
             return nullptr;
         }
-        try {
-            fromFile = nlohmann::json::parse(in);
-        } catch (const nlohmann::json::parse_error& e) {
-            log_.Error(file + ": broken JSON: " + e.what());
+        std::string error;
+        auto text = JsonText::ReadFile(assetsRoot_ / file, error);
+        auto parsed = text ? JsonText::Parse(*text, error) : std::nullopt;
+        if (!parsed) {
+            log_.Error(file + ": " + (text ? "broken JSON: " : "") + error);
             return nullptr;
         }
+        fromFile = std::move(*parsed);
     }
     building_.push_back(path);
     std::unique_ptr<Node> root;

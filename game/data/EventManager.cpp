@@ -2,7 +2,7 @@
 
 namespace fr {
 
-std::array<EventBase*, 35> EventManager::AllEvents() {
+std::array<EventBase*, 39> EventManager::AllEvents() {
     return {&DailyRefresh,
             &UISignOpenPage,
             &UISignClosePage,
@@ -37,12 +37,16 @@ std::array<EventBase*, 35> EventManager::AllEvents() {
             &UIGetQuestBox,
             &ActivityStateChanged,
             &GotoActivity,
-            &UIOpenActivityList};
+            &UIOpenActivityList,
+            &WalletChanged,
+            &OwnedItemsChanged,
+            &EquippedChanged,
+            &StageChanged};
 }
 
-std::array<const EventBase*, 35> EventManager::AllEvents() const {
+std::array<const EventBase*, 39> EventManager::AllEvents() const {
     auto events = const_cast<EventManager*>(this)->AllEvents();
-    std::array<const EventBase*, 35> out{};
+    std::array<const EventBase*, 39> out{};
     for (size_t i = 0; i < events.size(); ++i) out[i] = events[i];
     return out;
 }

@@ -59,6 +59,12 @@ class EventManager {
     Event<> ActivityStateChanged;
     Event<ActivityShowInfo> GotoActivity;
     Event<std::vector<ActivityShowInfo>> UIOpenActivityList;
+    // Profile changes that open pages show: coins, diamonds or keys; an item became owned (its id);
+    // what is worn; the stage ladder.
+    Event<> WalletChanged;
+    Event<int> OwnedItemsChanged;
+    Event<> EquippedChanged;
+    Event<> StageChanged;
 
     // For menu buttons wired to "open the sign-in page".
     void InvokeUISignOpenPage() { UISignOpenPage.Raise(); }
@@ -69,8 +75,8 @@ class EventManager {
     size_t ListenerCount() const;
 
   private:
-    std::array<EventBase*, 35> AllEvents();
-    std::array<const EventBase*, 35> AllEvents() const;
+    std::array<EventBase*, 39> AllEvents();
+    std::array<const EventBase*, 39> AllEvents() const;
 };
 
 }  // namespace fr

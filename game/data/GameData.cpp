@@ -1,6 +1,7 @@
 #include "game/data/GameData.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <system_error>
 
 #include "engine/core/Log.hpp"
@@ -11,6 +12,7 @@
 #include "game/data/EventManager.hpp"
 #include "game/data/StoredForms.hpp"
 #include "game/race/CompetitionRecord.hpp"
+#include "game/services/FEventSDK.hpp"
 
 namespace fr {
 
@@ -26,6 +28,15 @@ std::string Lowered(std::string_view text) {
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
+}
+
+// A stored value outside its valid range (a hand edit, an old bug) is reported and brought back in.
+void ClampStored(Log& log, const char* key, int& field, int lo, int hi) {
+    const int clamped = std::clamp(field, lo, hi);
+    if (clamped == field) return;
+    log.Warning("profile: key \"" + std::string(key) + "\" holds " + std::to_string(field) + ", outside " +
+                std::to_string(lo) + ".." + std::to_string(hi) + "; reading it as " + std::to_string(clamped));
+    field = clamped;
 }
 
 }  // namespace
@@ -100,9 +111,18 @@ void GameData::CheckTutorial() {
     const bool hasKey = prefs_.HasKey("isNoviceGuide");
     const auto stored = prefs_.TryGetInt("isNoviceGuide");
     if (hasKey && !stored) {
-        // A damaged tutorial mark must not wipe a whole profile: keep the store, replay the tutorial.
-        log_.Warning("profile: isNoviceGuide is unreadable; keeping the stored profile");
+        // A damaged tutorial mark must not wipe a whole profile: keep the store. A profile with
+        // progress has been through the tutorial, so the mark is mended to "done"; otherwise the
+        // tutorial is replayed.
         returningPlayer_ = true;
+        const bool progressed = prefs_.HasKey("coins") || prefs_.HasKey("CurrentStageLevel") ||
+                                prefs_.HasKey("GameCompletedTimes");
+        log_.Warning(std::string("profile: isNoviceGuide is unreadable; keeping the stored profile") +
+                     (progressed ? " and reading the tutorial as done" : ""));
+        if (progressed) {
+            isNoviceGuide = 0;
+            prefs_.SetInt("isNoviceGuide", 0);
+        }
         return;
     }
     if (stored && *stored != 1) {
@@ -143,6 +163,10 @@ void GameData::ReadProgressAndKit() {
     ReadInt("CurrentUseActionId", CurrentUseActionId);
     ReadInt("CurrentSignedDays", CurrentSignedDays);
     ReadTicks("LastSignTimeTicks", LastSignTimeTicks);
+    ClampStored(log_, "coins", coins, 0, INT_MAX);
+    ClampStored(log_, "Diamond", Diamond, 0, INT_MAX);
+    ClampStored(log_, "CurrentStageLevel", CurrentStageLevel, 1, LastStage());
+    ClampStored(log_, "CurrentMapWinCount", CurrentMapWinCount, 0, INT_MAX);
 }
 
 void GameData::ReadSettings() {
@@ -214,7 +238,10 @@ void GameData::ReadProgressMaps() {
 
 void GameData::ReadRegisterTime() {
     const DateTime today = clock_.Now().Date();
-    if (!prefs_.HasKey("RegisterTimeTicks")) prefs_.SetString("RegisterTimeTicks", Int64Text(today.Ticks()));
+    const auto stored = prefs_.TryGetString("RegisterTimeTicks");
+    if (prefs_.HasKey("RegisterTimeTicks") && !(stored && ParseTicksText(*stored)))
+        log_.Warning("profile: key \"RegisterTimeTicks\" is damaged; the registration day starts today");
+    if (!stored || !ParseTicksText(*stored)) prefs_.SetString("RegisterTimeTicks", Int64Text(today.Ticks()));
     RegisterTime = today;
     ReadDateTime("RegisterTimeTicks", RegisterTime);
 }
@@ -480,7 +507,117 @@ bool GameData::IsOwned(int itemId) const {
 bool GameData::AddOwned(int itemId) {
     if (IsOwned(itemId)) return false;
     HaveSkinList.push_back(itemId);
+    events_.OwnedItemsChanged.Raise(itemId);
     return true;
+}
+
+namespace {
+// A balance moved by a signed amount, kept within 0..INT_MAX instead of wrapping.
+int Moved(int balance, int amount) {
+    const long long next = static_cast<long long>(balance) + amount;
+    return static_cast<int>(std::clamp<long long>(next, 0, INT_MAX));
+}
+}  // namespace
+
+int GameData::AddCoins(int amount, CurrencyInReason reason, int reportAmount) {
+    if (amount <= 0) return 0;
+    const int before = coins;
+    coins = Moved(coins, amount);
+    if (analytics_) analytics_->LogCurrencyIn(reportAmount < 0 ? amount : reportAmount, reason);
+    events_.WalletChanged.Raise();
+    return coins - before;
+}
+
+int GameData::AddDiamonds(int amount, CurrencyInReason reason, int reportAmount) {
+    if (amount <= 0) return 0;
+    const int before = Diamond;
+    Diamond = Moved(Diamond, amount);
+    if (analytics_) analytics_->LogCurrencyIn(reportAmount < 0 ? amount : reportAmount, reason);
+    events_.WalletChanged.Raise();
+    return Diamond - before;
+}
+
+bool GameData::SpendCoins(int amount, CurrencyOutReason reason, int productId) {
+    if (amount < 0 || amount > coins) return false;
+    coins -= amount;
+    if (analytics_) analytics_->LogCurrencyOut(amount, reason, productId);
+    events_.WalletChanged.Raise();
+    return true;
+}
+
+bool GameData::SpendDiamonds(int amount, CurrencyOutReason reason, int productId) {
+    if (amount < 0 || amount > Diamond) return false;
+    Diamond -= amount;
+    if (analytics_) analytics_->LogCurrencyOut(amount, reason, productId);
+    events_.WalletChanged.Raise();
+    return true;
+}
+
+void GameData::ChangeCoins(int amount) {
+    coins = Moved(coins, amount);
+    events_.WalletChanged.Raise();
+}
+
+void GameData::ChangeDiamonds(int amount) {
+    Diamond = Moved(Diamond, amount);
+    events_.WalletChanged.Raise();
+}
+
+void GameData::SetKeys(int count) {
+    const int next = std::clamp(count, 0, kMaxKeys);
+    if (next == keys) return;
+    keys = next;
+    events_.WalletChanged.Raise();
+}
+
+namespace {
+int* SlotField(GameData& d, ItemType slot) {
+    switch (slot) {
+        case ItemType::bike: return &d.CurrentUseBikeId;
+        case ItemType::rider: return &d.CurrentUseRiderId;
+        case ItemType::mark: return &d.CurrentUseMarkId;
+        case ItemType::turbo: return &d.CurrentUseTurboId;
+        case ItemType::action: return &d.CurrentUseActionId;
+        case ItemType::none: break;
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool GameData::Equip(int itemId) {
+    const ItemEntity* item = GetItemById(itemId);
+    if (!item) {
+        log_.Warning("profile: item " + std::to_string(itemId) + " is not in the item table; nothing worn");
+        return false;
+    }
+    SetEquipped(ItemTypeFromText(item->itemType), itemId);
+    return true;
+}
+
+void GameData::SetEquipped(ItemType slot, int itemId) {
+    int* field = SlotField(*this, slot);
+    if (!field || *field == itemId) return;
+    *field = itemId;
+    events_.EquippedChanged.Raise();
+}
+
+int GameData::EquippedId(ItemType slot) const {
+    const int* field = SlotField(const_cast<GameData&>(*this), slot);
+    return field ? *field : 0;
+}
+
+void GameData::SetStageProgress(int stage, int winCount) {
+    CurrentStageLevel = stage;
+    CurrentMapWinCount = winCount;
+    setCurrentStageLevel();
+    setCurrentMapWinCount();
+    events_.StageChanged.Raise();
+}
+
+int GameData::LastStage() const {
+    int last = 0;
+    for (const StageEntity& stage : catalogue_.Stages()) last = std::max(last, stage.mapId);
+    return last > 0 ? last : 1;
 }
 
 // ---- Suits ----

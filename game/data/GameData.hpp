@@ -4,8 +4,10 @@
 // field in the preferences store (one key per field), restored once at creation, saved every 2 s
 // of game time and when the app loses focus.
 //
-// Features read and write the public fields directly; the profile is owned by the Game and handed
-// to them by reference.
+// Features read the public fields directly. Money, keys, owned and equipped items and stage
+// progress change only through the methods below: they keep the balances in range, report the
+// currency events and raise the hub's change events that open pages listen to. The profile is
+// owned by the Game and handed to features by reference.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -20,12 +22,14 @@
 #include "engine/time/DateTime.hpp"
 #include "game/data/Catalogue.hpp"
 #include "game/data/Records.hpp"
+#include "game/services/CurrencyReason.hpp"
 #include "game/riders/GameConfig.hpp"
 
 namespace fr {
 
 class Clock;
 class EventManager;
+class FEventSDK;
 class Localization;
 class Log;
 class PrefsStore;
@@ -63,6 +67,8 @@ class GameData {
     // The tuning object is built from the profile's tables, so it is attached afterwards. Until
     // then the protection rules use the default tuning.
     void AttachConfig(const GameConfig& config) { config_ = &config; }
+    // Optional: where the currency events go (built after the profile).
+    void AttachAnalytics(FEventSDK* analytics) { analytics_ = analytics; }
     // Optional: the lookup that receives the language in SetLanguage.
     void AttachLocalization(Localization* localization) { localization_ = localization; }
 
@@ -93,10 +99,45 @@ class GameData {
 
     void SetLanguage();
 
-    // ---- Ownership ----
+    // ---- Wallet ----
+    // Adds coins (diamonds) and reports "currency_in" for `reportAmount` (the amount itself when
+    // negative). Balances saturate at the largest int instead of wrapping. Returns what was added.
+    int AddCoins(int amount, CurrencyInReason reason, int reportAmount = -1);
+    int AddDiamonds(int amount, CurrencyInReason reason, int reportAmount = -1);
+    // Spends when the balance covers it and reports "currency_out"; false (nothing changed) when short.
+    bool SpendCoins(int amount, CurrencyOutReason reason, int productId = 0);
+    bool SpendDiamonds(int amount, CurrencyOutReason reason, int productId = 0);
+    // The menu counters' signed change: the balance moves by `amount`, clamped at 0, without a
+    // currency event (callers that earn or spend use the methods above).
+    void ChangeCoins(int amount);
+    void ChangeDiamonds(int amount);
+    // Keys held for the key chest, kept within 0..kMaxKeys.
+    static constexpr int kMaxKeys = 3;
+    void SetKeys(int count);
+    // A key picked up: returns the count including it, before the cap (a fourth key shows all
+    // three icons popping in).
+    int AddKey() {
+        const int seen = keys + 1;
+        SetKeys(seen);
+        return seen;
+    }
+
+    // ---- Ownership and equipment ----
     bool IsOwned(int itemId) const;
     // Adds the item unless it is already owned; true when it was added.
     bool AddOwned(int itemId);
+    // Wears `itemId` in the slot of its type (bike, rider, mark, turbo, action); false when the item
+    // is unknown. Raises EquippedChanged.
+    bool Equip(int itemId);
+    // Writes a slot directly (trial returns, restores); raises EquippedChanged when it changed.
+    void SetEquipped(ItemType slot, int itemId);
+    int EquippedId(ItemType slot) const;
+
+    // ---- Stage progress ----
+    // Moves the ladder and stores both keys at once; raises StageChanged.
+    void SetStageProgress(int stage, int winCount);
+    // The last stage of the stage table (1 when the table is empty).
+    int LastStage() const;
 
     // ---- Tables ----
     const Catalogue& catalogue() const { return catalogue_; }
@@ -262,6 +303,7 @@ class GameData {
     const GameConfig* config_ = nullptr;
     GameConfig defaultConfig_;
     Localization* localization_ = nullptr;
+    FEventSDK* analytics_ = nullptr;
     bool returningPlayer_ = false;  // the tutorial was finished in an earlier run
     bool saving_ = false;           // the periodic save runs
     float sinceSave_ = 0;

@@ -8,6 +8,7 @@
 #include "game/Version.hpp"
 #include "game/data/GameData.hpp"
 #include "game/data/Records.hpp"
+#include "game/data/TableChecker.hpp"
 
 namespace fr {
 namespace {
@@ -90,6 +91,7 @@ void LoadingManager::Start() {
     request.url = url_;
     request.connectTimeoutSeconds = options_.connectTimeoutSeconds;
     request.totalTimeoutSeconds = options_.totalTimeoutSeconds;
+    request.stallTimeoutSeconds = options_.stallTimeoutSeconds;
     request.maxBytes = options_.maxBundleBytes;
     download_ = http_.Get(std::move(request));
     Enter(LoadingState::Downloading);
@@ -162,7 +164,7 @@ bool LoadingManager::CreateAssetBundleData(const std::string& bytes) {
 
 // Empty when the bundle may be used: it opened, has `basics`, and its minimum version is at most
 // this app's version number.
-std::string LoadingManager::RejectReason(const std::optional<TableBundle>& bundle) const {
+std::string LoadingManager::RejectReason(const std::optional<TableBundle>& bundle) {
     if (!bundle) return "it is not a table bundle";
     if (!bundle->Has(table::basics)) return "it has no basics table";
     const auto minimum = bundle->MinimumVersion();
@@ -170,6 +172,15 @@ std::string LoadingManager::RejectReason(const std::optional<TableBundle>& bundl
     if (!VersionCheck(*minimum))
         return "it needs app version " + VersionText(*minimum) + ", this app is " +
                VersionText(AppVersionNumber());
+    if (options_.builtInTables) {
+        std::vector<TableProblem> breaking;
+        for (auto& problem : TableChecker::CheckBundle(*bundle, *options_.builtInTables))
+            if (!problem.IsHarmless()) breaking.push_back(std::move(problem));
+        if (!breaking.empty()) {
+            LogProblems(breaking, "downloaded bundle");
+            return "its tables have " + std::to_string(breaking.size()) + " problem(s) that would break play";
+        }
+    }
     return {};
 }
 

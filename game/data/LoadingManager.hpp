@@ -22,6 +22,7 @@
 
 namespace fr {
 
+class Catalogue;
 class Log;
 class PrefsStore;
 
@@ -38,7 +39,12 @@ struct LoadingOptions {
     std::string deviceLanguage{};        // e.g. "zh_CN", "Chinese", "en_US"
     double connectTimeoutSeconds = 10;
     double totalTimeoutSeconds = 60;
+    // A server that sends nothing for this long is given up for the cache or the built-in tables.
+    double stallTimeoutSeconds = 8;
     size_t maxBundleBytes = 32 * 1024 * 1024;
+    // The built-in tables a downloaded bundle is laid over; when given, a bundle whose tables would
+    // break play (checked on top of these) is refused and the cache is left as it was.
+    const Catalogue* builtInTables = nullptr;
     // The engine's progress of the held-back main-scene load, 0..0.9, asked once per frame of the
     // scene phase. Empty: a load that reaches 0.9 over `simulatedSceneFrames` frames.
     std::function<float()> sceneLoadProgress{};
@@ -86,7 +92,7 @@ class LoadingManager {
     void UpdateDownload();
     void CheckDownload();
     bool CreateAssetBundleData(const std::string& bytes);
-    std::string RejectReason(const std::optional<TableBundle>& bundle) const;
+    std::string RejectReason(const std::optional<TableBundle>& bundle);
     void LoadCacheData();
     void ByteToFile(const std::string& bytes);
     void LoadScene();

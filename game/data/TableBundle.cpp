@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/resources/JsonText.hpp"
 #include "game/data/Records.hpp"
 #include "game/data/TableLoader.hpp"
 
@@ -66,16 +67,16 @@ std::optional<TableBundle> TableBundle::Parse(std::string_view text, std::string
 
 std::optional<TableBundle> TableBundle::ReadFile(const std::filesystem::path& path,
                                                  std::vector<TableProblem>& problems) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string error;
+    auto text = JsonText::ReadFile(path, error, kMaxBundleBytes);
+    if (!text) {
         TableProblem p;
         p.source = path.filename().string();
-        p.message = "cannot open the bundle file";
+        p.message = "cannot read the bundle file: " + error;
         problems.push_back(std::move(p));
         return std::nullopt;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Parse(text, path.filename().string(), problems);
+    return Parse(*text, path.filename().string(), problems);
 }
 
 std::string TableBundle::ToText() const {

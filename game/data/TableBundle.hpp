@@ -2,6 +2,7 @@
 // The downloadable table bundle: one JSON document holding catalogue tables by asset name,
 // {"map": {"Entities": [...]}, "stage": {...}, ...}. Built from a folder of table files for the
 // content server, parsed from a download or the cache at start-up.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,6 +17,9 @@ namespace fr {
 
 class TableBundle {
   public:
+    // A bundle file larger than this is refused unread.
+    static constexpr size_t kMaxBundleBytes = 32u * 1024u * 1024u;
+
     TableBundle() = default;
 
     // Every "<asset name>.json" table file in the folder. Files that do not parse or are not a

@@ -543,6 +543,20 @@ std::vector<TableProblem> TableChecker::Check(const Catalogue& catalogue) {
     return Checker(catalogue).Run(Scope{});
 }
 
+std::vector<TableProblem> TableChecker::CheckBundle(const TableBundle& bundle, const Catalogue& base) {
+    std::vector<TableProblem> problems;
+    Catalogue catalogue = base;
+    Log quiet;
+    quiet.SetEchoLevel(LogLevel::Error);
+    catalogue.ApplyBundle(bundle, quiet, &problems);
+    catalogue.SortItems();
+    for (auto& p : Checker(catalogue).Run(Scope{})) {
+        p.source = bundle.SourceName();
+        problems.push_back(std::move(p));
+    }
+    return problems;
+}
+
 std::vector<TableProblem> TableChecker::CheckFiles(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return CheckFolder(path);

@@ -11,6 +11,7 @@
 namespace fr {
 
 class Catalogue;
+class TableBundle;
 
 class TableChecker {
   public:
@@ -22,6 +23,10 @@ class TableChecker {
     // rows, fields) come first, then reference problems. For a bundle, the two tables that only
     // ship with the app are checked when the bundle carries them.
     static std::vector<TableProblem> CheckFiles(const std::filesystem::path& path);
+
+    // The problems of `bundle` laid over `base` (as the game lays a downloaded bundle over the
+    // built-in tables): load problems of the bundle's rows, then reference problems of the result.
+    static std::vector<TableProblem> CheckBundle(const TableBundle& bundle, const Catalogue& base);
 };
 
 }  // namespace fr

@@ -2,12 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <set>
-#include <sstream>
 #include <type_traits>
 
+#include "engine/resources/JsonText.hpp"
 #include "game/data/Records.hpp"
 
 namespace fr {
@@ -275,6 +274,12 @@ bool ReadRow(const json& object, int index, const TableRef& where, Row& row,
         first = false;
         auto it = object.find(name);
         if (it == object.end() || it->is_null()) return;  // missing: keep the default
+        if (auto literal = JsonText::OverflowLiteral(*it)) {
+            ok = false;
+            stamp(MakeProblem(where, index, name,
+                              "number " + literal->substr(0, 40) + " is out of range; row skipped"));
+            return;
+        }
         if (auto error = ReadValue(*it, field)) {
             ok = false;
             stamp(MakeProblem(where, index, name, *error + "; row skipped"));
@@ -298,28 +303,24 @@ bool ReadRow(const json& object, int index, const TableRef& where, Row& row,
 
 std::optional<json> TableLoader::ParseJson(std::string_view text, const TableRef& where,
                                            std::vector<TableProblem>& problems) {
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        problems.push_back(MakeProblem(where, -1, "", std::string("not valid JSON: ") + e.what()));
-        return std::nullopt;
-    }
+    // Overflowing numbers are kept as marks so that only the row holding one is lost.
+    JsonLimits limits;
+    limits.markOverflowingNumbers = true;
+    std::string error;
+    auto parsed = JsonText::Parse(text, error, limits);
+    if (!parsed) problems.push_back(MakeProblem(where, -1, "", "not valid JSON: " + error));
+    return parsed;
 }
 
 std::optional<json> TableLoader::ReadJsonFile(const std::filesystem::path& path, const TableRef& where,
                                               std::vector<TableProblem>& problems) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problems.push_back(MakeProblem(where, -1, "", "cannot open the file"));
+    std::string error;
+    auto text = JsonText::ReadFile(path, error);
+    if (!text) {
+        problems.push_back(MakeProblem(where, -1, "", error));
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        problems.push_back(MakeProblem(where, -1, "", "cannot read the file"));
-        return std::nullopt;
-    }
-    return ParseJson(text.str(), where, problems);
+    return ParseJson(*text, where, problems);
 }
 
 bool TableLoader::IsTableContainer(const json& container, const TableRef& where,

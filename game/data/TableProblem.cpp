@@ -1,5 +1,7 @@
 #include "game/data/TableProblem.hpp"
 
+#include <string_view>
+
 namespace fr {
 
 std::string TableProblem::ToString() const {
@@ -13,6 +15,10 @@ std::string TableProblem::ToString() const {
     if (!field.empty()) text += " field " + field;
     text += ": " + message;
     return text;
+}
+
+bool TableProblem::IsHarmless() const {
+    return std::string_view(message).ends_with(", ignored");
 }
 
 }  // namespace fr

@@ -18,6 +18,8 @@ struct TableProblem {
     // e.g. "Suit row 3 (id 4) field riderID: item 999 does not exist", prefixed by "<source>: "
     // when the source is known.
     std::string ToString() const;
+    // A problem that loses nothing play needs (an unknown field or table, which is ignored).
+    bool IsHarmless() const;
 };
 
 }  // namespace fr

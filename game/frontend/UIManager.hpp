@@ -1,37 +1,45 @@
 #pragma once
-// The front-end controller of the race pages: the HUD page, the revive page, the results page with
-// its settlement, the tutorial and reward-level end panel, the full-screen mask of the return
-// transition and the start screen. It answers the race controller's hooks and owns the way from
-// the finish (or a declined revive) back to the start screen.
+// The front end's entry points under the names the race controller and the rest of the game use.
+// Each is a short delegation: the pages live on the page stack (the start screen, the counters,
+// the HUD, the revive offer, the results, the tutorial and reward-level end panel and the mask of
+// the way back), the rules of a race's end live in Settlement, and the end of a skin trial in
+// SkinTrialReturn.
 //
 // Camera modes go through `camera`, which the Game connects to the camera controller; rewarded
-// videos go through `rewardedVideo` (the SDK's by default), so tests and the simulator can answer.
+// videos go through `rewardedVideo` (the SDK's when empty), so tests and the simulator can answer.
 #include <functional>
 #include <memory>
 #include <string_view>
 
-#include "engine/time/Owner.hpp"
-#include "engine/time/Routine.hpp"
-#include "engine/time/Scheduler.hpp"
+#include "game/frontend/RewardedVideos.hpp"
 
 namespace fr {
 
 class Canvas;
+class EventManager;
+class FEventSDK;
+class FlyingIcons;
+class GameConfig;
+class GameData;
+class HudPage;
+class HudView;
+class Log;
+class OverMaskPage;
+class PageStack;
+class Random;
+class RaceScene;
+class ResultPage;
+class RevivePage;
+class SDKTool;
+class Scheduler;
+class Settlement;
+class SkinTrialReturn;
+class StartPage;
+class TopBarPage;
+class TutEndPage;
+class TweenManager;
 class UiPages;
 class Widget;
-class RaceScene;
-class HudView;
-class FlyingIcons;
-class StartScreen;
-class Log;
-class TweenManager;
-class EventManager;
-class GameData;
-class GameConfig;
-class Random;
-class SDKTool;
-class FEventSDK;
-struct CompetitionRecord;
 
 class UIManager {
   public:
@@ -57,16 +65,14 @@ class UIManager {
     // Where the key chest page was opened from.
     enum class KeyChestContext { Revive = 1, NextStage = 2 };
 
-    static constexpr int maxWinCount = 5;  // progress pips on the pages
     static constexpr int kRows = 16;
-    static constexpr float kRowHeight = 65.0f;
 
-    UIManager(Services services, Canvas& canvas, UiPages& pages, RaceScene& race);
+    UIManager(Services services, Canvas& canvas, UiPages& pages, PageStack& stack, RaceScene& race);
     ~UIManager();
     UIManager(const UIManager&) = delete;
     UIManager& operator=(const UIManager&) = delete;
 
-    // Once per frame after the race's update: the HUD widgets follow the race.
+    // Once per frame after the race's update: the race's start is noticed, the open pages update.
     void Update(float dt);
 
     // ---- start screen ----
@@ -82,8 +88,8 @@ class UIManager {
     void ShowResultUI();
     void ResultUIAppear();
     void OnReturnMainBtn();
-    void OnDoubleCoinsBtn() { SettlementComplete(); }
-    void SettlementComplete();
+    void OnDoubleCoinsBtn();
+    void SettlementComplete() { OnDoubleCoinsBtn(); }
     void ResultHandle();
     void RefreshlevleProgress();
     void showRewardLevelEnd();
@@ -100,73 +106,58 @@ class UIManager {
     void IsLoseTrySkin();
     bool transitionRunning() const;
 
-    // ---- the menu's counters ----
+    // ---- the menu's counters (a signed change, clamped at 0) ----
     void UpdateCoinsUI(int n);
     void UpdateDiamondUI(int n);
 
     CameraHooks camera;
-    std::function<void(std::string_view placement, std::function<void(bool)> done)> rewardedVideo;
+    RewardedVideos::Player rewardedVideo;
     std::function<bool()> videoAvailable;
 
     // ---- front-end race state (the design's names) ----
     bool isRewardLevel = false;
-    bool isNextBigLevel = false;
-    bool isNextSmallLevel = false;
     bool isClickContiune = false;
     bool isTryClickContiune = false;
-    bool isShowed = false;
     bool isClearTry = false;
+    // The last race was won (top three): the ladder moved.
+    bool isNextSmallLevel() const;
 
-    Widget& gameUIPage() { return *hudPage_; }
-    Widget& revivePage() { return *revivePage_; }
-    Widget& resultPage() { return *resultPage_; }
-    Widget& tutEndPage() { return *tutEndPage_; }
-    Widget& overMask() { return *overMask_; }
-    HudView& hud() { return *hud_; }
-    StartScreen& startScreen() { return *start_; }
+    PageStack& stack() { return stack_; }
+    HudView& hud();
+    StartPage& startPage() { return *start_; }
+    TopBarPage& counters() { return *counters_; }
+    HudPage& hudPage() { return *hud_; }
+    RevivePage& revivePage() { return *revive_; }
+    ResultPage& resultPage() { return *result_; }
+    TutEndPage& tutEndPage() { return *tutEnd_; }
+    OverMaskPage& overMask() { return *mask_; }
+    Settlement& settlement() { return *settlement_; }
 
   private:
-    Widget* LoadPage(UiPages& pages, std::string_view name);
-    Widget* In(Widget* page, std::string_view path);
-    void Bind(Widget* page, std::string_view path, std::function<void()> onClick);
+    void RegisterPages(UiPages& pages, Canvas& canvas);
     void WireHooks();
-    void Video(std::string_view placement, std::function<void(bool)> done);
-    bool VideoReady() const;
-    void Show(Widget* w, bool show);
-    void SetInteractable(Widget* page, std::string_view path, bool on);
-    void ScaleInTween(Widget* w, float delay);
     void OnRaceStarted();
-    void Revived();
-    void FillRows();
-    void FillRow(Widget& row, int i, bool player, const class AI* ai);
-    // Credits the settlement; the icons fly from `coinFrom` / `diamondFrom` to the counters.
-    void CreditSettlement(int coins, int diamonds, int coinReport, int diamondReport, bool vibrate,
-                          const Widget* coinFrom, const Widget* diamondFrom);
-    Widget* PlayerRow();
-    void LightNextPip();
-    void Later(float seconds, std::function<void()> fn);
-    Routine ReturnTransition(Widget* closing);
-    void LogMapInfo();
-    CompetitionRecord& record();
+    void ShowCounters(bool show);
+    void ReturnTransition();
+    void AtDark();
+    void AtFadeOut();
+    void AtEnd();
 
     Services s_;
-    Canvas& canvas_;
+    PageStack& stack_;
     RaceScene& race_;
-    Owner owner_;        // delayed calls and the transition
-    Owner breathOwner_;  // the double button's breathing cycle
-    Widget* hudPage_ = nullptr;
-    Widget* revivePage_ = nullptr;
-    Widget* resultPage_ = nullptr;
-    Widget* tutEndPage_ = nullptr;
-    Widget* startPage_ = nullptr;
-    Widget* overMask_ = nullptr;
-    std::unique_ptr<HudView> hud_;
-    std::unique_ptr<StartScreen> start_;
+    RewardedVideos videos_;
+    std::unique_ptr<Settlement> settlement_;
+    std::unique_ptr<SkinTrialReturn> trialReturn_;
     std::unique_ptr<FlyingIcons> icons_;
-    RoutineHandle transition_;
-    bool transitionActive_ = false;
+    StartPage* start_ = nullptr;
+    TopBarPage* counters_ = nullptr;
+    HudPage* hud_ = nullptr;
+    RevivePage* revive_ = nullptr;
+    ResultPage* result_ = nullptr;
+    TutEndPage* tutEnd_ = nullptr;
+    OverMaskPage* mask_ = nullptr;
     bool raceShown_ = false;
-    bool settling_ = false;
 };
 
 }  // namespace fr

@@ -33,6 +33,10 @@ constexpr float kReviveOfferDelay = 1.5f;
 constexpr float kQuickEndDistance = 20.0f;
 constexpr float kPackGapBehindPlayer = 5.0f;
 constexpr int kLongVibrationMS = 2000;
+// A rider this far past the track's end, or a race this long, can only mean a race that cannot end
+// (a broken table, missing art): it is ended with an error rather than ridden forever.
+constexpr float kFarPastTrackEnd = 200.0f;
+constexpr float kMaxRaceSeconds = 600.0f;
 
 float AiZ(const AI& ai) {
     return ai.GetPositionZ();
@@ -198,6 +202,7 @@ void GameManager::GameStart() {
     AccFPS = 30;
     AvgFPS = 30;
     Fcnt = 1;
+    playingTime_ = 0;
     prevTime = static_cast<float>(ctx_.clock.realtimeSinceStartup());
     StopFpsReport();
     fpsReport_ = ctx_.scheduler.Start(owner_, FpsReport());
@@ -267,7 +272,7 @@ void GameManager::ArrivalsEnd() {
     if (IsTutorial()) {
         Track("completeGuild");
         // The tutorial pays at once and never doubles.
-        data.coins += coins;
+        data.AddCoins(coins, CurrencyInReason::SettlementCoins);
         if (hooks.showTutorialEnd) hooks.showTutorialEnd();
         if (hooks.refreshCoinText) hooks.refreshCoinText();
         return;
@@ -324,6 +329,30 @@ void GameManager::Update() {
         if (gameState == GameState::playing) SampleFrameRate();
     }
     prevTime = static_cast<float>(ctx_.clock.realtimeSinceStartup());
+    if (gameState == GameState::playing) CheckRaceEnd();
+}
+
+// The finish trigger's contact is missed when the rider gets past it while contacts are ignored
+// (a revive lands 5 units ahead of a crash just before the line), so the line is also checked here.
+void GameManager::CheckRaceEnd() {
+    playingTime_ += ctx_.clock.deltaTime();
+    const float z = PlayerZ();
+    const LevelManager* level = ctx_.levelManager;
+    const Node* finish = level ? level->endCollider() : nullptr;
+    if (finish && finish->activeInHierarchy() && z >= finish->position().z) {
+        ArrivalsEnd();
+        return;
+    }
+    const float trackEnd = level ? static_cast<float>(level->totalLength) : 0.0f;
+    const bool farPast = level && z > trackEnd + kFarPastTrackEnd;
+    if (!farPast && playingTime_ <= kMaxRaceSeconds) return;
+    ++brokenRaces;
+    ctx_.log.Error(farPast
+                       ? "race: the player is at z " + std::to_string(z) + ", far past the track's end at " +
+                             std::to_string(trackEnd) + " with no finish line reached; the race is ended"
+                       : "race: the race has run for " + std::to_string(static_cast<int>(playingTime_)) +
+                             " s without reaching the finish; the race is ended");
+    ArrivalsEnd();
 }
 
 // ---------------------------------------------------------------- ranking and the rubber band

@@ -141,6 +141,8 @@ class GameManager {
     // Counters of the rubber band, for tests and the simulator.
     int speedUpEvents = 0;
     int speedDownEvents = 0;
+    // Races ended because they could not end by themselves (each logged as an error).
+    int brokenRaces = 0;
 
   private:
     void PlaceAI(int index, float spacing);
@@ -149,6 +151,7 @@ class GameManager {
     bool IsTutorial() const;
     bool IsRewardLevel() const;
     void ReviveOfferDue();
+    void CheckRaceEnd();
     Routine FpsReport();
     Routine VibrateTimes(int times);
     void SendFps(const std::string& id, int num);
@@ -159,6 +162,7 @@ class GameManager {
     Owner owner_;
     RoutineHandle fpsReport_;
     TimerHandle reviveOffer_;
+    float playingTime_ = 0;  // seconds of the current race spent playing
 };
 
 }  // namespace fr

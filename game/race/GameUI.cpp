@@ -19,7 +19,6 @@ constexpr float kSpurtInterval = 0.1f;    // spurt display check
 constexpr float kSegmentHeight = 520.0f;  // one full bar of 100 fuel
 constexpr float kFuelPerSegment = 100.0f;
 constexpr int kInfiniteTier = 100;  // from here the gauge reads "∞"
-constexpr int kMaxKeys = 3;
 constexpr float kDeclineWait = 2.0f;
 constexpr size_t kReservedSegments = 1024;  // a reward level starts with 1000 bars
 }  // namespace
@@ -210,11 +209,10 @@ void GameUI::EndSpurt() {
     if (wasRunning && ctx_.gameManager) ctx_.gameManager->StopVibration();
 }
 
-void GameUI::flashIncKey() {
+void GameUI::flashIncKey(int seen) {
     // The indicator shows the count before the cap: a fourth key pops in all three icons.
-    keysAtFlash = ctx_.data.keys;
+    keysAtFlash = seen < 0 ? ctx_.data.keys : seen;
     ++keyFlashes;
-    if (ctx_.data.keys > kMaxKeys) ctx_.data.keys = kMaxKeys;
 }
 
 // ---- place and progress ----
@@ -315,7 +313,7 @@ void GameUI::OnNOTHANKSBtn() {
                 return;
             }
             // No key chest page here: it would take the keys and send the player on.
-            ctx_.data.keys = kMaxKeys;
+            ctx_.data.SetKeys(GameData::kMaxKeys);
             ++record_.openKeyPage;
         }
         Nothx();

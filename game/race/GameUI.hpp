@@ -65,8 +65,9 @@ class GameUI {
     void SpeedUpRemindUI();
     void PalyerLiftoff();
     // A key was picked up (the profile's count already raised): more than three are not kept.
-    void flashIncKey();
-    void showKeys() { flashIncKey(); }
+    // `seen`: the count the pick-up reached before the cap; -1: the profile's count.
+    void flashIncKey(int seen = -1);
+    void showKeys(int seen = -1) { flashIncKey(seen); }
 
     // ---- place and progress ----
     void RefreshUIInfo();

@@ -28,7 +28,8 @@ constexpr float kKeyFadeIn = 0.3f, kKeyHold = 2.0f, kKeyFadeOut = 1.0f;
 const std::array<Color, 3> HudView::NosSpriteList{Color{1.0f, 0.82f, 0.12f}, Color{1.0f, 0.48f, 0.1f},
                                                   Color{1.0f, 0.18f, 0.44f}};
 
-HudView::HudView(Widget& page, GameUI& ui, RaceContext& ctx) : page_(page), ui_(ui), ctx_(ctx) {
+HudView::HudView(Widget& page, GameUI& ui, RaceContext& ctx, Resolver need)
+    : page_(page), ui_(ui), ctx_(ctx), need_(std::move(need)) {
     ranking_ = Need("RankingText");
     levelId_ = Need("LevelIdText");
     kills_ = Need("KillsPanel/KillsText");
@@ -57,6 +58,7 @@ HudView::HudView(Widget& page, GameUI& ui, RaceContext& ctx) : page_(page), ui_(
 }
 
 Widget* HudView::Need(std::string_view path) {
+    if (need_) return need_(path);
     Widget* w = page_.Find(path);
     if (!w) {
         ctx_.log.Error("ui/pages/GameUI.json: the HUD object \"" + std::string(path) +

@@ -8,6 +8,7 @@
 // A running race frame allocates nothing here: segments and labels are pooled widgets made when
 // the page is bound, and scale effects run on a pre-sized ScaleAnimator.
 #include <array>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -30,7 +31,10 @@ class HudView {
     // The three segment colours, cycled by segment index.
     static const std::array<Color, 3> NosSpriteList;
 
-    HudView(Widget& page, GameUI& ui, RaceContext& ctx);
+    // Finds a required object of the page (the page's own resolver logs a missing one); empty: a
+    // plain lookup below `page`.
+    using Resolver = std::function<Widget*(std::string_view path)>;
+    HudView(Widget& page, GameUI& ui, RaceContext& ctx, Resolver need = {});
     HudView(const HudView&) = delete;
     HudView& operator=(const HudView&) = delete;
 
@@ -74,6 +78,7 @@ class HudView {
     Widget& page_;
     GameUI& ui_;
     RaceContext& ctx_;
+    Resolver need_;
     ScaleAnimator animator_;
 
     Widget* ranking_ = nullptr;

@@ -112,8 +112,16 @@ std::string_view LevelManager::RoadItemPool(int kind) const {
     return it == roadSpawPoolDic.end() ? std::string_view{} : std::string_view(it->second);
 }
 
+// Past the last stage the player keeps riding the last stage: its length, art and reward level.
 const StageEntity* LevelManager::CurrentStage() const {
-    return ctx_.data.GetStageById(ctx_.data.CurrentStageLevel);
+    return ctx_.data.GetStageById(StageId());
+}
+
+int LevelManager::StageId() const {
+    const int stage = ctx_.data.CurrentStageLevel;
+    if (ctx_.data.GetStageById(stage) != nullptr) return stage;
+    const int last = ctx_.data.LastStage();
+    return stage > last ? last : stage;
 }
 
 bool LevelManager::isRewardLevel() const {
@@ -367,7 +375,7 @@ void LevelManager::Init() {
     HideRainbowMarker();
     GameData& data = ctx_.data;
     const StageEntity* s = CurrentStage();
-    int key = data.CurrentStageLevel + kSpecialBase;
+    int key = StageId() + kSpecialBase;
     const bool reward = isRewardLevel();
     if (s != nullptr) totalLength = s->mapLength;
     if (reward && s->mapRewardID >= 1) key = s->mapRewardID;

@@ -101,6 +101,8 @@ class LevelManager {
     void createTreasureChest();
 
     // The current stage's record, or null when the stage table has none.
+    // The stage whose row the track is built from: the current stage, or the last one past its end.
+    int StageId() const;
     const StageEntity* CurrentStage() const;
     // The rainbow road object ("Rainbom"), once a rainbow track was built.
     Node* rainbowRoad() const { return rainbomIns; }

@@ -63,9 +63,9 @@ bool CoinAudio::pickDiamond(PlayerController& player, int value) {
 bool CoinAudio::pickKey(PlayerController& player) {
     if (picked || !item_) return false;
     RaceContext& ctx = player.ctx;
-    ctx.data.keys += 1;
+    const int seen = ctx.data.AddKey();
     PlayPickedUp(player);
-    if (ctx.ui) ctx.ui->showKeys();
+    if (ctx.ui) ctx.ui->showKeys(seen);
     picked = true;
     player.Track("pickUpKey");
     player.ShortVibration();

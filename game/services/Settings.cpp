@@ -1,9 +1,9 @@
 #include "game/services/Settings.hpp"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <system_error>
+
+#include "engine/resources/JsonText.hpp"
 
 namespace fr {
 
@@ -21,20 +21,18 @@ ParsedFile ParseFile(const std::filesystem::path& path, Log& log) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return result;
     result.exists = true;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        log.Error("settings: cannot read " + path.string() + "; using the defaults");
+    std::string problem;
+    auto text = JsonText::ReadFile(path, problem);
+    if (!text) {
+        log.Error("settings: cannot read " + path.string() + " (" + problem + "); using the defaults");
         return result;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    try {
-        // Comments are allowed so a designer can note why a value is set.
-        result.json = nlohmann::json::parse(text.str(), nullptr, true, true);
-    } catch (const nlohmann::json::parse_error& parseError) {
-        log.Error("settings: " + path.string() + " is broken (" + parseError.what() +
-                  "); using the defaults");
-    }
+    // Comments are allowed so a designer can note why a value is set.
+    JsonLimits limits;
+    limits.allowComments = true;
+    result.json = JsonText::Parse(*text, problem, limits);
+    if (!result.json)
+        log.Error("settings: " + path.string() + " is broken (" + problem + "); using the defaults");
     return result;
 }
 

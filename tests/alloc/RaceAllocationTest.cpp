@@ -13,7 +13,7 @@
 #include "engine/fx/FxHost.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/RaceScene.hpp"
-#include "game/race/Simulator.hpp"
+#include "game/sim/Simulator.hpp"
 #include "support/GameFixture.hpp"
 
 // ---- a counting allocator: transparent unless a test switches counting on ----

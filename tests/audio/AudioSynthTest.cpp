@@ -37,6 +37,7 @@ TEST(AudioSynthTest, OneShotsAreShortAudibleUnclippedAndRepeatable) {
     } cases[] = {
         {"jet", 0.3, 1.0},   {"perfect", 0.3, 0.8}, {"speedpad", 0.2, 0.6}, {"explosion", 0.6, 1.5},
         {"punch", 0.1, 0.3}, {"box", 0.15, 0.4},    {"cheer", 0.8, 2.0},    {"pickup", 0.1, 0.3},
+        {"click", 0.03, 0.1},
     };
     ASSERT_EQ(AudioSynth::OneShotNames().size(), std::size(cases));
     for (const Case& c : cases) {

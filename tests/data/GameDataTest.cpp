@@ -58,10 +58,14 @@ Catalogue SmallCatalogue() {
         Suit(9, 0, 0, 201, 301, SuitAddType::rotGold, 10, SuitAddType::landAngel, 5),
         Suit(10, 2, 12, 0, 0, SuitAddType::rotGold, 10),
     });
-    StageEntity stage;
-    stage.mapId = 1;
-    stage.mapIcon = "stage_1";
-    c.SetStages({stage});
+    std::vector<StageEntity> stages;
+    for (int id = 1; id <= 5; ++id) {
+        StageEntity stage;
+        stage.mapId = id;
+        stage.mapIcon = "stage_" + std::to_string(id);
+        stages.push_back(stage);
+    }
+    c.SetStages(stages);
     return c;
 }
 
@@ -266,6 +270,67 @@ TEST_F(GameDataTest, ADamagedTutorialMarkDoesNotWipeTheProfile) {
     EXPECT_TRUE(data->IsOwned(3));
     EXPECT_TRUE(data->IsOwned(200));
     EXPECT_TRUE(log.Contains("isNoviceGuide"));
+}
+
+TEST_F(GameDataTest, ADamagedTutorialMarkOfAProfileWithProgressReadsAsDone) {
+    prefs.SetString("isNoviceGuide", "zero");
+    prefs.SetInt("coins", 950);
+    prefs.SetInt("CurrentStageLevel", 1);
+    for (int start = 1; start <= 2; ++start) {
+        auto data = Start();
+        data->SaveData();
+        EXPECT_EQ(data->isNoviceGuide, 0) << "start " << start;
+        EXPECT_EQ(data->coins, 950) << "start " << start;
+    }
+}
+
+TEST_F(GameDataTest, NumbersStoredAsTextReadAsNumbers) {
+    StoreReturningPlayer();
+    prefs.SetString("coins", "500");
+    prefs.SetString("CurrentMapWinCount", " 2 ");
+    prefs.SetString("Sensitivity", "0.5");
+    prefs.SetString("Diamond", "12abc");  // not a number: missing, as before
+    auto data = Start();
+    EXPECT_EQ(data->coins, 500);
+    EXPECT_EQ(data->CurrentMapWinCount, 2);
+    EXPECT_FLOAT_EQ(data->Sensitivity, 0.5f);
+    EXPECT_NE(data->Diamond, 12);
+    EXPECT_TRUE(log.Contains("\"Diamond\""));
+}
+
+TEST_F(GameDataTest, ADamagedRegisterTimeIsRewrittenWithTheStartDay) {
+    StoreReturningPlayer();
+    prefs.SetString("RegisterTimeTicks", "yesterday");
+    clock.SetNow(DateTime::FromCivil(2024, 3, 10, 12, 0));
+    Start();
+    clock.SetNow(DateTime::FromCivil(2024, 3, 13, 12, 0));
+    auto later = Start();
+    EXPECT_EQ(later->RegisterTime, DateTime::FromCivil(2024, 3, 10, 0, 0));
+    EXPECT_TRUE(log.Contains("RegisterTimeTicks"));
+}
+
+TEST_F(GameDataTest, StoredProgressOutsideItsRangeIsClampedAndReported) {
+    struct Case {
+        const char* key;
+        int stored;
+        int expected;
+    };
+    // The small catalogue has five stages.
+    for (const Case& c : {Case{"coins", -40, 0}, Case{"Diamond", -1, 0}, Case{"CurrentStageLevel", 0, 1},
+                          Case{"CurrentStageLevel", -1, 1}, Case{"CurrentStageLevel", 99999, 5},
+                          Case{"CurrentStageLevel", 5, 5}, Case{"coins", 2147483647, 2147483647}}) {
+        prefs.DeleteAll();
+        StoreReturningPlayer();
+        prefs.SetInt(c.key, c.stored);
+        log.ClearCaptured();
+        auto data = Start();
+        const int read = std::string_view(c.key) == "coins"     ? data->coins
+                         : std::string_view(c.key) == "Diamond" ? data->Diamond
+                                                                : data->CurrentStageLevel;
+        EXPECT_EQ(read, c.expected) << c.key << " " << c.stored;
+        EXPECT_EQ(log.Contains(std::string("\"") + c.key + "\" holds"), c.stored != c.expected)
+            << c.key << " " << c.stored;
+    }
 }
 
 CompetitionRecord Race(int rank, bool completed) {

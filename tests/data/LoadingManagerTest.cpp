@@ -11,7 +11,10 @@
 #include "engine/net/ScriptedHttpClient.hpp"
 #include "engine/prefs/PrefsStore.hpp"
 #include "game/data/BundleCache.hpp"
+#include "game/data/Catalogue.hpp"
+#include "game/data/TableBundle.hpp"
 #include "support/BundleText.hpp"
+#include "support/GameFixture.hpp"
 
 namespace fr {
 namespace {
@@ -54,6 +57,7 @@ class LoadingManagerTest : public testing::Test {
         options.connectTimeoutSeconds = 3;
         options.totalTimeoutSeconds = 7;
         options.sceneLoadProgress = sceneProgress;
+        options.builtInTables = builtIn;
         loader = std::make_unique<LoadingManager>(prefs, http, log, std::move(options));
         return *loader;
     }
@@ -82,6 +86,7 @@ class LoadingManagerTest : public testing::Test {
     MemoryPrefsStore prefs{&log};
     ScriptedHttpClient http;
     std::function<float()> sceneProgress;
+    const Catalogue* builtIn = nullptr;  // when set, downloads are checked on top of these tables
     std::unique_ptr<LoadingManager> loader;
 };
 
@@ -235,6 +240,10 @@ TEST_F(LoadingManagerTest, UnusableDownloadsFallBack) {
         {"json array", {.body = "[1,2,3]"}, "not a table bundle"},
         {"empty", {.body = ""}, "not a table bundle"},
         {"no basics", {.body = R"({"item":{"Entities":[]}})"}, "no basics table"},
+        {"nested too deep",
+         {.body = R"({"basics":{"Entities":[{"id":1,"key":)" + std::string(50000, '[') +
+                  std::string(50000, ']') + "}]}}"},
+         "levels deep"},
         {"no version row",
          {.body = R"({"basics":{"Entities":[{"id":2,"key":"marker","value":1}]}})"},
          "no \"最小版本号\" row"},
@@ -263,6 +272,48 @@ TEST_F(LoadingManagerTest, UnusableDownloadsFallBack) {
             }
         }
     }
+}
+
+TEST_F(LoadingManagerTest, ABundleWhoseTablesWouldBreakPlayIsRefusedAndTheCacheKept) {
+    Log quiet;
+    quiet.SetEchoLevel(LogLevel::Error);
+    const Catalogue shipped = Catalogue::LoadBuiltIn(test::SourceAssets() / "tables", quiet);
+    builtIn = &shipped;
+    const nlohmann::json good =
+        nlohmann::json::parse(TableBundle::Build(test::SourceAssets() / "tables").ToText());
+    ASSERT_TRUE(good.contains("stage"));
+    struct Case {
+        const char* name;
+        std::function<void(nlohmann::json&)> damage;
+    };
+    const Case cases[] = {
+        {"empty stage table", [](nlohmann::json& b) { b["stage"]["Entities"] = nlohmann::json::array(); }},
+        {"stage 1 with a bad field",
+         [](nlohmann::json& b) { b["stage"]["Entities"][0]["mapLength"] = "long"; }},
+        {"stage 1 with an overflowing number",
+         [](nlohmann::json& b) { b["stage"]["Entities"][0]["mapLength"] = "__OVERFLOW__"; }},
+    };
+    const std::string cached = Bundle("0.1", 5);
+    for (const auto& c : cases) {
+        nlohmann::json bundle = good;
+        c.damage(bundle);
+        std::string body = bundle.dump();
+        if (const auto at = body.find("\"__OVERFLOW__\""); at != std::string::npos)
+            body.replace(at, 14, "1e999");
+        CacheHolds(cached);
+        log.ClearCaptured();
+        http.Respond(kUrl, {.body = body});
+        Make();
+        RunToEnd();
+        EXPECT_EQ(loader->tables(), LoadingTables::Cached) << c.name;
+        EXPECT_EQ(CachedBytes(), cached) << c.name;
+        EXPECT_TRUE(log.Contains("would break play")) << c.name;
+    }
+    // The sound bundle itself passes.
+    http.Respond(kUrl, {.body = good.dump()});
+    Make();
+    RunToEnd();
+    EXPECT_EQ(loader->tables(), LoadingTables::Downloaded);
 }
 
 TEST_F(LoadingManagerTest, UnreadableCacheMeansBuiltInTables) {

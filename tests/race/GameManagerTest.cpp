@@ -125,9 +125,11 @@ TEST_F(GameUITest, TheFuelGaugeStacksOneSegmentPerHundred) {
 }
 
 TEST_F(GameUITest, MoreThanThreeKeysAreNotKept) {
-    game().data().keys = 4;
-    ui->flashIncKey();
+    game().data().SetKeys(3);
+    const int seen = game().data().AddKey();
+    ui->flashIncKey(seen);
     EXPECT_EQ(game().data().keys, 3);
+    EXPECT_EQ(ui->keysAtFlash, 4);  // the fourth key still pops all three icons in
 }
 
 // ---------------------------------------------------------------- revive offer
@@ -256,6 +258,33 @@ class GameManagerTest : public GameFixture {
     }
     std::unique_ptr<RaceScene> scene;
 };
+
+TEST_F(GameManagerTest, ARevivePastTheFinishLineEndsTheRace) {
+    const Node* finish = scene->levelManager().endCollider();
+    ASSERT_NE(finish, nullptr);
+    gm().GameStart();
+    SetPlayerZ(finish->position().z - 2.0f);
+    gm().MakeMistake();  // a crash just before the line; contacts are ignored while paused
+    gm().ForRevive();    // lands 5 units ahead, past the trigger
+    ASSERT_EQ(gm().gameState, GameState::playing);
+    ASSERT_GT(scene->player().GetPositionZ(), finish->position().z);
+    gm().Update();
+    EXPECT_EQ(gm().gameState, GameState::end);
+    EXPECT_EQ(gm().brokenRaces, 0);
+}
+
+TEST_F(GameManagerTest, ARaceThatCannotEndIsEndedWithAnError) {
+    scene->levelManager().endCollider()->SetActive(false);  // as with missing finish art
+    gm().GameStart();
+    SetPlayerZ(static_cast<float>(scene->levelManager().totalLength) + 150.0f);
+    gm().Update();
+    EXPECT_EQ(gm().gameState, GameState::playing);  // a little past the end is not yet a broken race
+    SetPlayerZ(static_cast<float>(scene->levelManager().totalLength) + 250.0f);
+    gm().Update();
+    EXPECT_EQ(gm().gameState, GameState::end);
+    EXPECT_EQ(gm().brokenRaces, 1);
+    EXPECT_TRUE(game().log().Contains("far past the track's end"));
+}
 
 TEST_F(GameManagerTest, ARiderLevelWithThePlayerCountsAsAhead) {
     SetPlayerZ(50);

@@ -262,11 +262,31 @@ TEST_F(LevelManagerTest, ThinOrBrokenTablesNeverHangOrCrash) {
 }
 
 TEST_F(LevelManagerTest, UnknownStageKeepsThePreviousLengthAndStillBuilds) {
-    data().CurrentStageLevel = 999;
+    data().CurrentStageLevel = 0;
     Build();
     EXPECT_EQ(level().totalLength % 100, 0);
     EXPECT_FALSE(level().isRewardLevel());
-    EXPECT_TRUE(game().log().Contains("stage 999 is not in the stage table"));
+    EXPECT_TRUE(game().log().Contains("stage 0 is not in the stage table"));
+}
+
+TEST_F(LevelManagerTest, PastTheLastStageTheLastStageIsRiddenWithItsLengthAndRewardLevel) {
+    const int last = data().LastStage();
+    const StageEntity* row = data().GetStageById(last);
+    ASSERT_NE(row, nullptr);
+    data().CurrentStageLevel = last;
+    Build();
+    const int lastLength = level().totalLength;
+    // Track lengths vary a little with the fragments drawn, never creep away from the stage's.
+    for (const int past : {last + 1, last + 1, last + 1, last + 1, last + 1, last + 50}) {
+        data().CurrentStageLevel = past;
+        data().CurrentMapWinCount = 0;
+        Build();
+        EXPECT_NEAR(level().totalLength, lastLength, 300) << past;
+        EXPECT_FALSE(level().isRewardLevel()) << past;
+        data().CurrentMapWinCount = row->mapWinCount - 1;
+        EXPECT_TRUE(level().isRewardLevel()) << past;
+    }
+    EXPECT_FALSE(game().log().Contains("is not in the stage table"));
 }
 
 // ---------------------------------------------------------------- rainbow

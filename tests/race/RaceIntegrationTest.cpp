@@ -16,7 +16,7 @@
 #include "game/race/GameUI.hpp"
 #include "game/race/LevelManager.hpp"
 #include "game/race/RaceScene.hpp"
-#include "game/race/Simulator.hpp"
+#include "game/sim/Simulator.hpp"
 #include "game/riders/AI.hpp"
 #include "game/riders/PlayerController.hpp"
 #include "support/GameFixture.hpp"

@@ -4,15 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "game/data/GameData.hpp"
+#include "game/frontend/PageStack.hpp"
 #include "game/frontend/UIManager.hpp"
-#include "game/race/Autoplay.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/GameUI.hpp"
 #include "game/race/HudView.hpp"
 #include "game/race/LevelManager.hpp"
 #include "game/race/RaceScene.hpp"
-#include "game/race/Simulator.hpp"
 #include "game/services/CapturingAnalyticsSink.hpp"
+#include "game/sim/Autoplay.hpp"
+#include "game/sim/Simulator.hpp"
 #include "support/GameFixture.hpp"
 #include "ui/Canvas.hpp"
 
@@ -26,6 +27,10 @@ class RacePagesTest : public GameFixture {
         game().data().isNoviceGuide = 0;
         game().BuildMainScene();
         pages().rewardedVideo = [this](std::string_view, std::function<void(bool)> done) {
+            if (holdVideo) {
+                heldVideo = std::move(done);  // the network answers later
+                return;
+            }
             done(videoCompletes);
         };
         pages().videoAvailable = [] { return true; };
@@ -66,6 +71,8 @@ class RacePagesTest : public GameFixture {
     }
 
     bool videoCompletes = true;
+    bool holdVideo = false;
+    std::function<void(bool)> heldVideo;
 };
 
 TEST_F(RacePagesTest, TheReviveOfferDependsOnThePlayersFirstCrashAndThisRacesRevive) {
@@ -329,6 +336,99 @@ TEST_F(RacePagesTest, AFingerOnTheStartButtonWhereItIsDrawnStartsTheRace) {
     for (int i = 0; i < 5; ++i) game().Tick();
     EXPECT_FALSE(gm().IsMainPageOpened);
     EXPECT_TRUE(Shown("GameUI"));
+}
+
+TEST_F(RacePagesTest, ASettlementVideoAnsweringAfterItsPageClosedPaysAndBooksNothing) {
+    holdVideo = true;
+    GameData& data = game().data();
+    const int n = mapWinCount();
+    data.SetStageProgress(1, n - 1);  // the reward level
+    Finish(1, 40, 2);
+    pages().showRewardLevelEnd();
+    pages().OnRewardLevelDoubleBtn();
+    ASSERT_TRUE(heldVideo);
+    // While the video decides, collecting is not possible.
+    EXPECT_FALSE(W("TutEnd/btndock/collectBtn")->button()->interactable);
+    pages().OnRewardLevelEndBtn();
+    EXPECT_EQ(data.CurrentMapWinCount, n - 1);
+    // The panel goes (the player left); the late "true" must not book a win or pay.
+    game().pageStack().Close("TutEnd");
+    const int coins = data.coins;
+    heldVideo(true);
+    StepUntilMenu();
+    EXPECT_EQ(data.coins, coins);
+    EXPECT_EQ(data.CurrentMapWinCount, n - 1);
+    EXPECT_EQ(data.CurrentStageLevel, 1);
+    EXPECT_FALSE(pages().transitionRunning());
+}
+
+TEST_F(RacePagesTest, TheResultsButtonsWaitForAPendingTriplingVideo) {
+    holdVideo = true;
+    const int coins = game().data().coins;
+    Finish(6, 20, 0);
+    pages().ShowResultUI();
+    pages().OnDoubleCoinsBtn();
+    EXPECT_FALSE(W("ResultUI/ReturnMainBtn")->button()->interactable);
+    pages().OnReturnMainBtn();  // ignored while the video is pending
+    EXPECT_EQ(game().data().coins, coins);
+    heldVideo(true);
+    EXPECT_EQ(game().data().coins, coins + 60);
+    StepUntilMenu();
+    EXPECT_EQ(game().data().coins, coins + 60);
+}
+
+TEST_F(RacePagesTest, ReviveAndDeclineExcludeEachOther) {
+    struct Case {
+        const char* name;
+        bool declineFirst;
+        bool revived;
+    } cases[] = {{"the video first: the decline is ignored and the race goes on", false, true},
+                 {"the decline first: the video is not offered any more", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        holdVideo = true;
+        heldVideo = nullptr;
+        pages().StartRace();
+        game().Tick();
+        game().data().IsFirstRevive = 1;
+        hud().reviveCout = 0;
+        pages().ShowReviveUI();
+        ASSERT_TRUE(Shown("ReviveUI/ReviveBtn"));
+        if (c.declineFirst) {
+            pages().OnNOTHANKSBtn();
+            pages().OnReviveBtn();
+            EXPECT_FALSE(heldVideo);
+        } else {
+            pages().OnReviveBtn();
+            ASSERT_TRUE(heldVideo);
+            pages().OnNOTHANKSBtn();
+            heldVideo(true);
+        }
+        for (int i = 0; i < 60 * 4; ++i) game().Tick();  // past the decline's 2 s wait
+        // Revived: the race goes on and nothing takes the player back to the menu.
+        EXPECT_EQ(gm().IsMainPageOpened || pages().transitionRunning(), !c.revived);
+        if (c.revived) {
+            gm().gameState = GameState::end;
+            pages().WaitingReturn();
+        }
+        StepUntilMenu();
+    }
+}
+
+TEST_F(RacePagesTest, PastTheLastStageThePlayerKeepsRidingTheLastOne) {
+    GameData& data = game().data();
+    const int last = data.LastStage();
+    const StageEntity* stage = data.GetStageById(last);
+    ASSERT_NE(stage, nullptr);
+    data.SetStageProgress(last, stage->mapWinCount - 1);
+    ASSERT_TRUE(race().levelManager().isRewardLevel());
+    Finish(1, 10, 0);
+    pages().showRewardLevelEnd();
+    pages().OnRewardLevelEndBtn();
+    StepUntilMenu();
+    EXPECT_EQ(data.CurrentStageLevel, last);
+    EXPECT_EQ(data.CurrentMapWinCount, 0);
+    EXPECT_NE(data.GetStageById(data.CurrentStageLevel), nullptr);
 }
 
 }  // namespace

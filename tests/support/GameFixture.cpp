@@ -4,6 +4,9 @@
 #include <chrono>
 #include <system_error>
 
+#include "game/frontend/PageStack.hpp"
+#include "ui/Canvas.hpp"
+
 namespace fr::test {
 
 std::filesystem::path SourceAssets() {
@@ -58,6 +61,47 @@ void GameFixture::Step(int frames) {
 
 void GameFixture::StepSeconds(float seconds) {
     Step(static_cast<int>(seconds * 60.0f + 0.5f));
+}
+
+Widget* GameFixture::Find(std::string_view page, std::string_view path) {
+    std::string full(page);
+    if (!path.empty()) full += "/" + std::string(path);
+    return game_->canvas().Find(full);
+}
+
+bool GameFixture::Tap(std::string_view page, std::string_view path) {
+    Canvas& canvas = game_->canvas();
+    canvas.Layout();
+    Widget* w = Find(page, path);
+    if (!w || !w->activeInHierarchy()) return false;
+    const UiRect r = w->screenRect();
+    const Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    Widget* hit = canvas.HitTest(centre);
+    const bool landed = hit && (hit == w || hit->IsChildOf(*w));
+    canvas.PointerDown(centre);
+    canvas.PointerUp(centre);
+    return landed;
+}
+
+bool GameFixture::Shown(std::string_view page, std::string_view path) {
+    if (!game_->pageStack().IsOpen(page)) return false;
+    const Widget* w = Find(page, path);
+    return w && w->activeInHierarchy();
+}
+
+Page* GameFixture::OpenPage(std::string_view name) {
+    return game_->pageStack().Open(name, PageOptions{});
+}
+
+void GameFixture::Drag(Vec2 from, Vec2 to, int steps) {
+    Canvas& canvas = game_->canvas();
+    canvas.Layout();
+    canvas.PointerDown(from);
+    for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        canvas.PointerMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    }
+    canvas.PointerUp(to);
 }
 
 void GameFixture::RecordEvents() {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "game/Game.hpp"
+#include "game/frontend/Page.hpp"
+#include "ui/Widget.hpp"
 
 namespace fr::test {
 
@@ -44,6 +46,18 @@ class GameFixture : public ::testing::Test {
 
     void Step(int frames = 1);
     void StepSeconds(float seconds);
+
+    // ---- the player's verbs on the pages ----
+    // Presses and releases the pointer on the middle of `path` inside `page`, as a finger does.
+    // True when the press landed on that object (nothing drawn over it took it).
+    bool Tap(std::string_view page, std::string_view path);
+    // The page is open on the page stack and drawn; with a path, that object is shown too.
+    bool Shown(std::string_view page, std::string_view path = {});
+    // Opens a registered page as a pop-up; null when none has that name.
+    Page* OpenPage(std::string_view name);
+    // Presses at `from`, moves to `to` in `steps` moves and releases (screen pixels).
+    void Drag(Vec2 from, Vec2 to, int steps = 8);
+    Widget* Find(std::string_view page, std::string_view path);
 
     // Every hub event raised since the game started, by name, in order.
     const std::vector<std::string>& RaisedEvents() const { return raised_; }

@@ -9,7 +9,8 @@ namespace {
 
 bool SameStyle(const TextStyle& a, const TextStyle& b) {
     return a.size == b.size && a.color == b.color && a.align == b.align && a.valign == b.valign &&
-           a.rich == b.rich;
+           a.rich == b.rich && a.wrap == b.wrap && a.bestFit == b.bestFit && a.minSize == b.minSize &&
+           a.maxSize == b.maxSize;
 }
 
 }  // namespace
@@ -42,6 +43,19 @@ const TextLayout& Text::Layout(Font* font, const Localization* localization, Vec
         hasLayout_ = true;
     }
     return layout_;
+}
+
+Vec2 Text::PreferredSize(const Font* font, const Localization* localization, float width) const {
+    const std::string& shown = Displayed(localization);
+    const TextStyle now = style();
+    const Vec2 box{width, 0};
+    if (!(hasMeasure_ && measureKey_.font == font && measureKey_.box == box &&
+          SameStyle(measureKey_.style, now) && measureKey_.text == shown)) {
+        measured_ = TextLayout::Measure(font, shown, now, width);
+        measureKey_ = {shown, now, box, 0, 0, font};
+        hasMeasure_ = true;
+    }
+    return measured_;
 }
 
 }  // namespace fr

@@ -1,6 +1,7 @@
 #pragma once
 // A label: UTF-8 text (or a localisation term) drawn in one font with a size, colour, alignment
-// and optional inline tags (<size=N>, <color=#rrggbb>).
+// and optional inline tags (<size=N>, <color=#rrggbb>), wrapped in its rect or not, optionally
+// shrunk to fit it (best fit).
 #include <cstdint>
 #include <string>
 
@@ -24,14 +25,25 @@ class Text {
     TextVAlign valign = TextVAlign::Middle;
     bool richText = true;
     bool raycastTarget = false;
+    TextWrap wrap = TextWrap::None;
+    // Best fit: the largest whole size from minSize to maxSize at which the text fits the rect.
+    bool bestFit = false;
+    float minSize = 10;
+    float maxSize = 60;
 
     // The string shown: the term's text or `text`.
     const std::string& Displayed(const Localization* localization) const;
-    TextStyle style() const { return {fontSize, color, align, valign, richText}; }
+    TextStyle style() const {
+        return {fontSize, color, align, valign, richText, wrap, bestFit, minSize, maxSize};
+    }
 
     // The laid-out glyphs for a box, rebuilt only when something that shapes them changed.
     const TextLayout& Layout(Font* font, const Localization* localization, Vec2 boxSize,
                              float pixelsPerUnit) const;
+
+    // Width and height of the text at its style, lines wrapped at `width` when it wraps (content
+    // size fitters); cached until the text, its style or the width changes.
+    Vec2 PreferredSize(const Font* font, const Localization* localization, float width) const;
 
   private:
     mutable std::string resolved_;  // term text cache
@@ -48,6 +60,9 @@ class Text {
         const Font* font = nullptr;
     };
     mutable Key key_;
+    mutable Key measureKey_;
+    mutable bool hasMeasure_ = false;
+    mutable Vec2 measured_;
     mutable bool hasLayout_ = false;
     mutable TextLayout layout_;
 };

@@ -2,14 +2,18 @@
 // What the widget tree asks the renderer to draw, in drawing order: textured, tinted quads in
 // screen pixels (origin top-left, y down), each clipped to a rectangle (masks and scroll views).
 // The widget toolkit fills it; the window's renderer draws it. No drawing code lives in ui/.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/math/Color.hpp"
 #include "engine/math/Vec2.hpp"
+#include "engine/math/Vec3.hpp"
 
 namespace fr {
+
+class Node;
 
 struct UiRect {
     float x = 0, y = 0, w = 0, h = 0;  // top-left corner and size, pixels
@@ -38,13 +42,30 @@ struct UiGlyphAtlasView {
     uint64_t version = 0;
 };
 
+// A 3D preview (a widget's SceneView): the renderer draws the subject's models into `rect` after
+// the first `quadIndex` quads and before the rest, so later widgets still draw over it.
+struct UiSceneView {
+    UiRect rect;  // screen pixels, top-left origin
+    UiRect clip;  // as UiQuad.clip
+    const Node* subject = nullptr;
+    Vec3 target;
+    float yawDeg = 0, pitchDeg = 0, distance = 0, fovDeg = 0;
+    Color ambient;
+    bool clearBackground = false;
+    size_t quadIndex = 0;  // the number of quads emitted before this view (draw order)
+};
+
 struct DrawList {
     std::vector<UiQuad> quads;
+    std::vector<UiSceneView> views;
     UiGlyphAtlasView atlas;
     // Texture names of UiTexture::image quads: imageId i names (*images)[i - 1]. Owned by the
     // canvas that built the list; null when no canvas filled it.
     const std::vector<std::string>* images = nullptr;
-    void Clear() { quads.clear(); }
+    void Clear() {
+        quads.clear();
+        views.clear();
+    }
 };
 
 }  // namespace fr

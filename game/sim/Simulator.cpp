@@ -1,4 +1,4 @@
-#include "game/race/Simulator.hpp"
+#include "game/sim/Simulator.hpp"
 
 #include <algorithm>
 #include <string>
@@ -9,12 +9,12 @@
 #include "game/data/EventManager.hpp"
 #include "game/data/GameData.hpp"
 #include "game/frontend/UIManager.hpp"
-#include "game/race/Autoplay.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/LevelManager.hpp"
 #include "game/race/RaceScene.hpp"
 #include "game/riders/PlayerController.hpp"
 #include "game/riders/input/BotPointer.hpp"
+#include "game/sim/Autoplay.hpp"
 
 namespace fr {
 
@@ -42,10 +42,7 @@ void Simulator::PrepareProfile(Game& game, const SimOptions& options) {
     GameData& data = game.data();
     if (!options.tutorial && data.isNoviceGuide == 1) data.isNoviceGuide = 0;
     if (options.stage) {
-        data.CurrentStageLevel = std::max(1, *options.stage);
-        data.CurrentMapWinCount = 0;
-        data.setCurrentStageLevel();
-        data.setCurrentMapWinCount();
+        data.SetStageProgress(std::max(1, *options.stage), 0);
     }
     data.SaveData();
 }
@@ -57,7 +54,7 @@ Simulator::Simulator(Game& game, SimOptions options) : game_(game), options_(opt
     bot_ = std::make_unique<BotPointer>(game_.random(), options_.skill);
     scene_ = &game_.BuildMainScene(bot_.get());
     bot_->Attach(scene_->context());
-    autoplay_ = std::make_unique<Autoplay>(game_.canvas(), options_.revive);
+    autoplay_ = std::make_unique<Autoplay>(game_.pageStack(), options_.revive);
     WireHooks();
 }
 
@@ -94,7 +91,7 @@ void Simulator::Capture(const CompetitionRecord& record) {
     r.frames = frames_;
     r.finished = !record.clickNoThank;
     r.place = gm.PlayerRank;
-    r.won = r.finished && !r.tutorial && game_.uiManager()->isNextSmallLevel;
+    r.won = r.finished && !r.tutorial && game_.uiManager()->isNextSmallLevel();
     r.coins = ui.coinsAdditions;
     r.diamonds = ui.diamondCollect;
     r.spins = record.rotTimes;
