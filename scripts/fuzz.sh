@@ -24,9 +24,29 @@ find assets -name '*.json' -path '*prefabs*' -size -64k | head -200 | while read
 find assets/ui -name '*.json' -size -64k | while read -r f; do cp "$f" "$SEEDS/PageLoaderFuzz/$(echo "$f" | tr / _)"; done
 printf 'i\x01\x00\x00\x00\nizzzz\nszero\ns500\n' >"$SEEDS/PrefsValuesFuzz/seed"
 find assets -name '*.png' -size -256k | head -50 | while read -r f; do cp "$f" "$SEEDS/PngImageFuzz/$(echo "$f" | tr / _)"; done
+# Without shipped pictures, one small valid PNG gives the decoder something to start from.
+python3 - "$SEEDS/PngImageFuzz/tiny.png" <<'PY'
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+rows = b"".join(b"\x00" + bytes([x * 60, 255 - x * 60, 128, 255]) * 4 for x in range(4))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 4, 4, 8, 6, 0, 0, 0))
+open(sys.argv[1], "wb").write(png + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+PY
 
 fail=0
 export FLIPRIDE_ASSETS="$PWD/assets"
+# Inputs that once found a problem (fuzz/regressions/<target>/) are replayed first, every run.
+for dir in fuzz/regressions/*/; do
+  [ -d "$dir" ] || continue
+  name=$(basename "$dir")
+  [ -x "$BUILD/$name" ] || continue
+  if ! "$BUILD/$name" -rss_limit_mb=2048 -timeout=10 "$dir"* >"$BUILD/$name.regressions.log" 2>&1; then
+    echo "fuzz: $name fails on a kept finding in $dir; see $BUILD/$name.regressions.log" >&2
+    grep -E "SUMMARY|Running:" "$BUILD/$name.regressions.log" | tail -4 >&2
+    fail=1
+  fi
+done
 for exe in "$BUILD"/*Fuzz; do
   [ -x "$exe" ] || continue
   name=$(basename "$exe")

@@ -1,8 +1,10 @@
 #include "app/cli/Cli.hpp"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 
 #include "app/cli/Commands.hpp"
 #include "app/cli/CommonOptions.hpp"
@@ -21,6 +23,29 @@ void AddCommonOptions(CLI::App& app, CommonOptions& common) {
     app.add_option("--channel", common.channel, "Distribution channel (\"none\" = built-in tables)");
 }
 
+// A seed is a whole number of 64 bits: a longer one is refused rather than cut to the largest.
+CLI::Validator SeedText() {
+    return CLI::Validator(
+        [](const std::string& text) -> std::string {
+            unsigned long long value = 0;
+            const char* end = text.data() + text.size();
+            auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            if (text.empty() || ec != std::errc() || ptr != end)
+                return "expected a whole number from 0 to " +
+                       std::to_string(std::numeric_limits<unsigned long long>::max()) + " (got \"" +
+                       text.substr(0, 40) + "\")";
+            return {};
+        },
+        "SEED");
+}
+
+// An empty folder name would silently mean the current folder.
+std::string EmptyFolderFlag(const CommonOptions& common) {
+    if (common.dataDir && common.dataDir->empty()) return "--data-dir";
+    if (common.assetsDir && common.assetsDir->empty()) return "--assets";
+    return {};
+}
+
 }  // namespace
 
 int RunCli(int argc, char** argv) {
@@ -37,7 +62,7 @@ int RunCli(int argc, char** argv) {
     app.add_flag("--no-vsync", playArgs.noVsync,
                  "Render as fast as possible instead of at the display's rate");
     app.add_option("--frames", playArgs.frames, "Quit after this many game frames (60 a second of game time)")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()));
     app.add_option("--screenshot", playArgs.screenshot, "Write the last frame to this PNG file");
     app.add_option(
         "--quit-on-page", playArgs.quitOnPage,
@@ -82,7 +107,7 @@ int RunCli(int argc, char** argv) {
     auto* sim = app.add_subcommand("sim", "Play whole races headless with the bot and print the results");
     SimArgs simArgs;
     sim->add_option("--races", simArgs.races, "Races to play")->check(CLI::Range(1, 100000));
-    sim->add_option("--seed", simArgs.seed, "Seed: the same seed plays the same races");
+    sim->add_option("--seed", simArgs.seed, "Seed: the same seed plays the same races")->check(SeedText());
     sim->add_option("--stage", simArgs.stage, "Stage to start from")->check(CLI::Range(1, 100000));
     sim->add_option("--skill", simArgs.skill, "Bot skill, 0 (clumsy) to 1 (sharp)")
         ->check(CLI::Range(0.0, 1.0));
@@ -103,6 +128,10 @@ int RunCli(int argc, char** argv) {
         return 2;
     }
 
+    if (const std::string flag = EmptyFolderFlag(common); !flag.empty()) {
+        std::cerr << "flipride: " << flag << ": expected a folder, got an empty name\n\n" << app.help();
+        return 2;
+    }
     // The channel becomes part of a download path and the server an address: refuse odd values here
     // rather than let them reach the network.
     if (common.channel && !Settings::IsValidChannel(*common.channel)) {

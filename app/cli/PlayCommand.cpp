@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -12,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "app/audio/OpenAlAudioHost.hpp"
@@ -32,11 +35,11 @@
 #include "game/data/EventManager.hpp"
 #include "game/data/GameData.hpp"
 #include "game/device/FSystemSetting.hpp"
-#include "game/sim/Autoplay.hpp"
 #include "game/race/GameUI.hpp"
 #include "game/race/RaceScene.hpp"
 #include "game/riders/PlayerController.hpp"
 #include "game/riders/input/BotPointer.hpp"
+#include "game/sim/Autoplay.hpp"
 #include "ui/Canvas.hpp"
 #include "ui/Widget.hpp"
 #include "ui/text/Utf8.hpp"
@@ -82,6 +85,24 @@ std::string CheckSide(const char* what, int value) {
         return std::string(what) + " must lie between " + std::to_string(kMinSide) + " and " +
                std::to_string(kMaxSide) + " pixels (got " + std::to_string(value) + ")";
     return {};
+}
+
+// "WIDTHxHEIGHT" with both sides whole numbers that fit an int; a side too large for one is
+// refused rather than wrapped.
+std::optional<std::pair<int, int>> ParseSize(std::string_view text) {
+    const auto cut = text.find_first_of("xX");
+    if (cut == std::string_view::npos) return std::nullopt;
+    auto side = [](std::string_view part) -> std::optional<int> {
+        int value = 0;
+        const char* end = part.data() + part.size();
+        auto [ptr, ec] = std::from_chars(part.data(), end, value);
+        if (part.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+        return value;
+    };
+    const auto w = side(text.substr(0, cut));
+    const auto h = side(text.substr(cut + 1));
+    if (!w || !h) return std::nullopt;
+    return std::pair{*w, *h};
 }
 
 bool SaveScreenshot(const std::string& path, int width, int height) {
@@ -176,14 +197,14 @@ FrameInput SceneInput(Game& game, const Window& window) {
 WindowSize ResolveWindowSize(const PlayArgs& args) {
     WindowSize size;
     if (args.size) {
-        int w = 0, h = 0;
-        char x = 0, rest = 0;
-        if (std::sscanf(args.size->c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) {
-            size.error = "--size: expected WIDTHxHEIGHT such as 540x960 (got \"" + *args.size + "\")";
+        const auto parsed = ParseSize(*args.size);
+        if (!parsed) {
+            size.error =
+                "--size: expected WIDTHxHEIGHT such as 540x960 (got \"" + args.size->substr(0, 40) + "\")";
             return size;
         }
-        size.width = w;
-        size.height = h;
+        size.width = parsed->first;
+        size.height = parsed->second;
     }
     if (args.width) size.width = *args.width;
     if (args.height) size.height = *args.height;
@@ -201,6 +222,16 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
     if (args.frames && *args.frames < 1) {
         std::cerr << "flipride: --frames must be at least 1 (got " << *args.frames << ")\n";
         return 2;
+    }
+    if (args.quitOnPage) {
+        // A page that does not exist never shows, and the run would never quit on it.
+        const auto pages = ResolveAssetsFolder(common.assetsDir, common.argv0) / "ui" / "pages";
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(pages / (*args.quitOnPage + ".json"), error)) {
+            std::cerr << "flipride: --quit-on-page: no page \"" << args.quitOnPage->substr(0, 40) << "\" in "
+                      << pages.string() << "\n";
+            return 2;
+        }
     }
 
     // The loading scene (settings, store, table bundle) and the building of the game run beside

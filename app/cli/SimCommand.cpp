@@ -84,6 +84,8 @@ int RunSimCommand(const SimArgs& args, const CommonOptions& common) {
         } else {
             PrintText(results.back());
         }
+        // Each race line as it happens, also into a pipe: whoever follows a long run sees it live.
+        std::cout.flush();
     }
     // The process ends here, as an app that quits: it loses focus and saves the profile.
     game.OnApplicationFocus(false);

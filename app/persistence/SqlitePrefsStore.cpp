@@ -203,7 +203,15 @@ bool SqlitePrefsStore::CheckLayout() {
     Statement probe;
     if (!Prepare("SELECT 1 FROM sqlite_master WHERE name = 'prefs'", probe, "read the layout")) return false;
     const int rc = sqlite3_step(probe.get());
-    if (rc == SQLITE_DONE) return true;  // a new file: the table is created next
+    if (rc == SQLITE_DONE) {
+        // No table: a new file, whose table is created next, or a store whose table was dropped,
+        // which starts over from a fresh profile and must say so.
+        probe.reset();
+        if (!IsEmptyDatabase())
+            log_.Warning("prefs: " + PathText(file_) +
+                         " holds no \"prefs\" table (dropped?); the profile starts fresh");
+        return true;
+    }
     if (rc != SQLITE_ROW) {
         Fail("read the layout");
         return false;
@@ -213,6 +221,12 @@ bool SqlitePrefsStore::CheckLayout() {
     if (Prepare(kUpsertSql, upsert, "read the layout")) return true;
     brokenFile_ = true;  // a "prefs" that is not our table
     return false;
+}
+
+bool SqlitePrefsStore::IsEmptyDatabase() {
+    Statement pages;
+    if (!Prepare("PRAGMA page_count", pages, "read the layout")) return true;
+    return sqlite3_step(pages.get()) != SQLITE_ROW || sqlite3_column_int64(pages.get(), 0) == 0;
 }
 
 bool SqlitePrefsStore::PrepareStatements() {

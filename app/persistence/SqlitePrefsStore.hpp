@@ -60,6 +60,8 @@ class SqlitePrefsStore : public PrefsStore {
     OpenResult TryOpen();
     bool CheckIntegrity();
     bool CheckLayout();
+    // True for a file with no pages yet (just created).
+    bool IsEmptyDatabase();
     bool Configure();
     bool PrepareStatements();
     bool LoadRows();
@@ -85,7 +87,7 @@ class SqlitePrefsStore : public PrefsStore {
     std::string lastError_;    // the first failure of the current open / save step
     bool brokenFile_ = false;  // the last failure says the file itself is unusable
     int failedSaves_ = 0;
-    bool readOnly_ = false;      // consecutive failed commits, so a full disk does not flood the log
+    bool readOnly_ = false;  // consecutive failed commits, so a full disk does not flood the log
 };
 
 }  // namespace fr

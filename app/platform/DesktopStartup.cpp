@@ -61,7 +61,7 @@ GameOptions StartUp(const CommonOptions& common, std::function<void(const Loadin
     LoadingOptions loading;
     loading.dataFolder = options.dataDir;
     loading.contentServer = settings.contentServer;
-    loading.channel = settings.channel;
+    loading.channel = settings.DownloadsTables() ? settings.channel : LoadingManager::NoChannel;
     loading.deviceLanguage = options.deviceLanguage;
     // A downloaded bundle is checked on top of the built-in tables before it is accepted.
     std::optional<Catalogue> builtIn;

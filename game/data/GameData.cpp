@@ -432,7 +432,9 @@ int GameData::GetPlayTimes() const {
     return prefs_.TryGetInt("playerTimes").value_or(0);
 }
 void GameData::SetPlayTimesAdd() {
-    prefs_.SetInt("playerTimes", GetPlayTimes() + 1);
+    // A counter near the top stays there instead of wrapping negative.
+    const int times = GetPlayTimes();
+    prefs_.SetInt("playerTimes", times == INT_MAX ? INT_MAX : times + 1);
 }
 int GameData::GetClickChestTimes() const {
     return prefs_.TryGetInt("ClickChestTimes").value_or(0);

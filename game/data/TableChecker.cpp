@@ -5,11 +5,13 @@
 #include <charconv>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "engine/core/Log.hpp"
+#include "game/Version.hpp"
 #include "game/data/Catalogue.hpp"
 #include "game/data/Records.hpp"
 #include "game/data/TableBundle.hpp"
@@ -20,6 +22,15 @@ namespace fr {
 namespace {
 
 constexpr int kSpecialFragmentBase = 10000;
+// Shipped tracks are a few thousand units long and take about a minute.
+constexpr int kMaxTrackLength = 30000;
+
+// A stage's art is a folder of prefabs named after the stage.
+bool IsArtName(std::string_view name) {
+    if (name.empty() || name.size() > 64 || name == "." || name == "..") return false;
+    return std::none_of(name.begin(), name.end(),
+                        [](unsigned char c) { return c < ' ' || c == '/' || c == '\\' || c == 0x7f; });
+}
 constexpr int kLaneCount = 6;
 
 // The counters a daily quest may follow.
@@ -350,6 +361,14 @@ class Checker {
             const StageEntity& s = rows[i];
             if (s.mapWinCount < 1) AddRow(table::stage, i, s.mapId, "mapWinCount", "must be at least 1");
             if (s.mapLength < 1) AddRow(table::stage, i, s.mapId, "mapLength", "must be positive");
+            if (s.mapLength > kMaxTrackLength)
+                AddRow(
+                    table::stage, i, s.mapId, "mapLength",
+                    "must be at most " + std::to_string(kMaxTrackLength) + " (a race must end in minutes)");
+            if (!IsArtName(s.mapName))
+                AddRow(table::stage, i, s.mapId, "mapName",
+                       Quoted(s.mapName.substr(0, 40)) +
+                           " is not an art folder name (1 to 64 characters, no '/')");
             if (s.mapRewardID >= 1 && !fragments_.contains(s.mapRewardID))
                 AddRow(table::stage, i, s.mapId, "mapRewardID",
                        "fragment " + std::to_string(s.mapRewardID) + " does not exist");
@@ -454,8 +473,12 @@ class Checker {
     template <class Row>
     void CheckKeys(std::string_view table, const std::vector<Row>& rows,
                    const std::vector<std::string>& required, auto lookup, auto id) {
+        // The tuning keeps the game's own value for a missing key: worth fixing, but playable.
         for (const auto& key : required)
-            if (!lookup(key)) Add(table, -1, 0, false, "key", "tuning key " + Quoted(key) + " is missing");
+            if (!lookup(key)) {
+                Add(table, -1, 0, false, "key", "tuning key " + Quoted(key) + " is missing");
+                problems_.back().fallsBack = true;
+            }
         std::unordered_map<std::string, int> firstRow;
         for (int i = 0; i < static_cast<int>(rows.size()); ++i)
             if (!firstRow.try_emplace(rows[i].key, i).second)
@@ -496,12 +519,41 @@ bool LoadBundleTable(const TableBundle& bundle, std::string_view name, Setter se
     return true;
 }
 
+std::string VersionText(float v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+// What makes the start-up loader refuse the whole bundle: no basics table, no minimum version, or
+// a minimum version above this app's.
+void CheckAdmission(const TableBundle& bundle, std::vector<TableProblem>& problems) {
+    TableProblem p;
+    p.source = bundle.SourceName();
+    p.table = std::string(table::basics);
+    const auto minimum = bundle.MinimumVersion();
+    if (!bundle.Has(table::basics)) {
+        p.message = "no basics table; the game refuses this bundle";
+    } else if (!minimum) {
+        p.field = "key";
+        p.message = "no \"最小版本号\" row; the game refuses this bundle";
+    } else if (!VersionCheck(*minimum)) {
+        p.field = "value";
+        p.message = "minimum version " + VersionText(*minimum) + " is above this app's " +
+                    VersionText(AppVersionNumber()) + "; the game refuses this bundle";
+    } else {
+        return;
+    }
+    problems.push_back(std::move(p));
+}
+
 std::vector<TableProblem> CheckBundleFile(const std::filesystem::path& path) {
     std::vector<TableProblem> problems;
     auto bundle = TableBundle::ReadFile(path, problems);
     if (!bundle) return problems;
+    CheckAdmission(*bundle, problems);
     for (std::string_view name : kReplaceableTables)
-        if (!bundle->Has(name)) {
+        if (!bundle->Has(name) && name != table::basics) {
             TableProblem p;
             p.source = bundle->SourceName();
             p.table = std::string(name);

@@ -213,9 +213,16 @@ std::optional<std::string> ReadValue(const json& v, float& out) {
     return std::nullopt;
 }
 
+// Names, icons, lane lists and descriptions are short; a huge text is damage, not data.
+constexpr size_t kMaxTextBytes = 4096;
+
 std::optional<std::string> ReadValue(const json& v, std::string& out) {
     if (!v.is_string()) return std::string("expected a text, got ") + v.type_name() + " " + Shown(v);
-    out = v.get<std::string>();
+    const auto& text = v.get_ref<const std::string&>();
+    if (text.size() > kMaxTextBytes)
+        return "a text of " + std::to_string(text.size()) + " bytes, more than " +
+               std::to_string(kMaxTextBytes);
+    out = text;
     return std::nullopt;
 }
 
@@ -273,7 +280,13 @@ bool ReadRow(const json& object, int index, const TableRef& where, Row& row,
         const bool isIdField = first;
         first = false;
         auto it = object.find(name);
-        if (it == object.end() || it->is_null()) return;  // missing: keep the default
+        if (it == object.end()) return;  // missing: keep the default
+        if (it->is_null()) {
+            // Written out but empty: a broken export rather than a field left to its default.
+            ok = false;
+            stamp(MakeProblem(where, index, name, "is null; row skipped"));
+            return;
+        }
         if (auto literal = JsonText::OverflowLiteral(*it)) {
             ok = false;
             stamp(MakeProblem(where, index, name,

@@ -18,7 +18,7 @@ std::string TableProblem::ToString() const {
 }
 
 bool TableProblem::IsHarmless() const {
-    return std::string_view(message).ends_with(", ignored");
+    return fallsBack || std::string_view(message).ends_with(", ignored");
 }
 
 }  // namespace fr

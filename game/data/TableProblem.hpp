@@ -14,11 +14,14 @@ struct TableProblem {
     bool hasRowId = false;
     std::string field;  // field name; empty when not about one field
     std::string message;
+    // Play goes on with a built-in value (a tuning key the table lacks keeps the game's own value).
+    bool fallsBack = false;
 
     // e.g. "Suit row 3 (id 4) field riderID: item 999 does not exist", prefixed by "<source>: "
     // when the source is known.
     std::string ToString() const;
-    // A problem that loses nothing play needs (an unknown field or table, which is ignored).
+    // A problem play survives: an unknown field or table (ignored) or a value that falls back to
+    // the game's own.
     bool IsHarmless() const;
 };
 

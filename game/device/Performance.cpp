@@ -99,8 +99,10 @@ int Performance::estimateRankForRenderer(std::string_view deviceName) const {
     // A headless run has no graphics device at all: nothing unknown to report.
     if (deviceName.empty())
         log_.Info("no graphics device: the GPU scores 0");
-    else
-        log_.Error("Unknown GPU:" + std::string(deviceName));
+    else if (!unknownGpuReported_)
+        // Normal on a desktop (no table lists its GPUs): worth a line, once, not an error.
+        log_.Info("Unknown GPU:" + std::string(deviceName));
+    unknownGpuReported_ = true;
     return 0;
 }
 

@@ -99,6 +99,7 @@ class Performance {
     HWInfo& hw_;
     Log& log_;
     int _devicePerformanceRank = -1;
+    mutable bool unknownGpuReported_ = false;
 };
 
 }  // namespace fr

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/device/VibrationHost.hpp"
+#include "engine/physics/Collider.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/pool/PoolManager.hpp"
 #include "engine/random/Random.hpp"
@@ -339,7 +340,10 @@ void GameManager::CheckRaceEnd() {
     const float z = PlayerZ();
     const LevelManager* level = ctx_.levelManager;
     const Node* finish = level ? level->endCollider() : nullptr;
-    if (finish && finish->activeInHierarchy() && z >= finish->position().z) {
+    // The line is the finish trigger's far face: a rider riding normally has touched the trigger
+    // before it gets there, so this only catches a contact that was missed.
+    const Collider* line = finish ? ctx_.physics.Find(*finish) : nullptr;
+    if (line && finish->activeInHierarchy() && z >= line->bounds().max.z) {
         ArrivalsEnd();
         return;
     }

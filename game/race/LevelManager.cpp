@@ -430,6 +430,15 @@ void LevelManager::LoadStageArt() {
         levelIndex = s ? s->mapName : std::string(kGuideArt);
     }
     startRes = ctx_.resources.Load(levelIndex + std::string(kRoadStart));
+    if (!startRes && levelIndex != kGuideArt) {
+        // A stage naming art that does not exist (an empty or mistyped name) would lay no road and
+        // no finish line: ride it on the first stage's art instead.
+        ctx_.log.Error("Track builder: stage " + std::to_string(ctx_.data.CurrentStageLevel) +
+                       " names art '" + levelIndex.substr(0, 64) + "' that does not exist; using '" +
+                       std::string(kGuideArt) + "'");
+        levelIndex = std::string(kGuideArt);
+        startRes = ctx_.resources.Load(levelIndex + std::string(kRoadStart));
+    }
     endRes = ctx_.resources.Load(levelIndex + std::string(kRoadEnd));
     baseRoadList.clear();
     for (std::string_view middle : kRoadMiddle)

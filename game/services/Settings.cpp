@@ -83,10 +83,12 @@ void Settings::ReadFrom(const nlohmann::json& values, const std::string& where, 
     for (const auto& [key, value] : values.items()) {
         std::string text;
         if (key == "contentServer") {
-            if (ReadString(value, text) && IsValidServer(text))
+            serverUsable_ = ReadString(value, text) && IsValidServer(text);
+            if (serverUsable_)
                 contentServer = text;
             else
-                reject(key, "an http:// or https:// address");
+                log.Error("settings: \"contentServer\" in " + where +
+                          " must be an http:// or https:// address; no table download until it is fixed");
         } else if (key == "channel") {
             if (ReadString(value, text) && IsValidChannel(text))
                 channel = text;
@@ -123,7 +125,10 @@ std::string Settings::ApplyOverrides(const SettingsOverrides& overrides) {
     if (overrides.channel && !IsValidChannel(*overrides.channel))
         return "--channel must be a plain name (letters, digits, '-', '_', '.'), not \"" +
                *overrides.channel + "\"";
-    if (overrides.contentServer) contentServer = *overrides.contentServer;
+    if (overrides.contentServer) {
+        contentServer = *overrides.contentServer;
+        serverUsable_ = true;
+    }
     if (overrides.channel) channel = *overrides.channel;
     return {};
 }

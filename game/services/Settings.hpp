@@ -49,7 +49,9 @@ class Settings {
     // For display and logs: secrets are replaced unless `redactSecrets` is false.
     nlohmann::json ToJson(bool redactSecrets = true) const;
 
-    bool DownloadsTables() const { return channel != NoChannel; }
+    // False for channel "none", and while the content server set is unusable: a bad address
+    // means no download at all, never a download from some other host.
+    bool DownloadsTables() const { return channel != NoChannel && serverUsable_; }
     // contentServer + "/new/{channel}/tablebundle".
     std::string TableBundleUrl() const;
 
@@ -58,6 +60,9 @@ class Settings {
     static bool IsValidServer(const std::string& address);
     static const char* OutcomeName(RewardedVideoOutcome outcome);
     static std::optional<RewardedVideoOutcome> ParseOutcome(const std::string& name);
+
+  private:
+    bool serverUsable_ = true;
 };
 
 }  // namespace fr

@@ -60,6 +60,32 @@ TEST(Cli, UnknownCommandsAndFlagsPrintTheUsageAndExitWith2) {
     }
 }
 
+// Odd values are refused with a short message naming the flag, never taken silently or wrapped.
+TEST(Cli, OddFlagValuesAreRefusedWithAShortMessage) {
+    TempFolder data;
+    const std::string dataDir = " --data-dir " + data.path().string();
+    struct Case {
+        std::string args;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"--frames 1e400" + dataDir, "--frames"},
+        {"--size 4294967836x960" + dataDir, "--size"},
+        {"--size 540x-4294966336" + dataDir, "--size"},
+        {"--quit-on-page NoSuchPage --frames 1" + dataDir, "NoSuchPage"},
+        {"sim --races 1 --seed 999999999999999999999999" + dataDir, "--seed"},
+        {"sim --races 1 --seed -1" + dataDir, "--seed"},
+        {"profile show --data-dir ''", "--data-dir"},
+    };
+    for (const auto& c : cases) {
+        const CommandResult run = RunCommand(std::string(FLIPRIDE_BINARY) + " " + c.args + " 2>&1");
+        EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.out;
+        const std::string firstLine = run.out.substr(0, run.out.find('\n'));
+        EXPECT_NE(firstLine.find(c.named), std::string::npos) << c.args << "\n" << run.out;
+        EXPECT_LT(firstLine.size(), 200u) << c.args << "\n" << firstLine;
+    }
+}
+
 TEST(Cli, TablesCheckPassesOnTheShippedTablesAndNamesABrokenReference) {
     const CommandResult shipped = RunFlipride("tables check " + (SourceAssets() / "tables").string());
     EXPECT_EQ(shipped.exitCode, 0) << shipped.out;
@@ -139,6 +165,45 @@ TEST(Cli, ConfigShowTakesTablesFromTheServedBundleThenFromTheCache) {
 
 namespace fr::test {
 namespace {
+
+// The frames of the first race of a one-race simulation, which follow the stage's track length.
+int FirstRaceFrames(const std::string& args) {
+    const auto run = RunFlipride("sim --races 1 --seed 5 --skill 1.0 --stage 1 --json " + args);
+    EXPECT_EQ(run.exitCode, 0) << args;
+    std::istringstream lines(run.out);
+    std::string first;
+    std::getline(lines, first);
+    return nlohmann::json::parse(first, nullptr, false).value("frames", -1);
+}
+
+TEST(Cli, SimTakesTablesFromTheServedBundleThenFromTheCache) {
+    TempFolder tables, data, plain;
+    std::filesystem::copy(SourceAssets() / "tables", tables.path(), std::filesystem::copy_options::recursive);
+    const auto stageFile = tables.path() / "stage.json";
+    nlohmann::json stages = nlohmann::json::parse(std::ifstream(stageFile));
+    stages["Entities"][0]["mapLength"] = stages["Entities"][0]["mapLength"].get<int>() / 2;
+    std::ofstream(stageFile) << stages.dump();
+    Log log;
+    auto server = std::make_unique<BundleServer>(
+        BundleServerOptions{.source = tables.path(), .host = "127.0.0.1", .port = 0, .channel = "test"}, log);
+    ASSERT_TRUE(server->Start());
+    const std::string args = "--data-dir " + data.path().string() +
+                             " --content-server http://127.0.0.1:" + std::to_string(server->port()) +
+                             " --channel test";
+
+    const int builtIn = FirstRaceFrames("--data-dir " + plain.path().string());
+    const int served = FirstRaceFrames(args);
+    ASSERT_GT(builtIn, 0);
+    EXPECT_LT(served, builtIn * 3 / 4) << "the served half-length track was not used";
+
+    // No server: the cached bundle; channel "none": the built-in tables, cache or not.
+    server->Stop();
+    server.reset();
+    TempFolder again;
+    std::filesystem::copy(data.path(), again.path(), std::filesystem::copy_options::recursive);
+    EXPECT_LT(FirstRaceFrames(args), builtIn * 3 / 4) << "the cached half-length track was not used";
+    EXPECT_GT(FirstRaceFrames("--data-dir " + again.path().string() + " --channel none"), builtIn * 3 / 4);
+}
 
 TEST(Cli, SimPrintsOneLinePerRaceAndASummaryTheSameForTheSameSeed) {
     TempFolder first, second;

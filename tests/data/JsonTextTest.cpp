@@ -60,6 +60,27 @@ TEST(JsonTextTest, AnOverflowingNumberInATableLosesOnlyItsRow) {
               "stage.json: stage row 0 (id 1) field mapLength: number 1e999 is out of range; row skipped");
 }
 
+// A field written as null, or a text far beyond any name, is damage: the row is reported and left
+// out, the other rows stay.
+TEST(JsonTextTest, ANullOrHugeFieldLosesOnlyItsRow) {
+    nlohmann::json table = {{"Entities",
+                             {{{"mapId", 1}, {"mapName", nullptr}, {"mapLength", 4000}},
+                              {{"mapId", 2}, {"mapName", std::string(10 * 1024 * 1024, 'x')}},
+                              {{"mapId", 3}, {"mapName", "Highway 66"}, {"mapLength", 4000}},
+                              {{"mapId", 4}, {"mapLength", 4000}}}}};
+    std::vector<TableProblem> problems;
+    const auto rows = TableLoader::ReadRows<StageEntity>(table, {"stage.json", "stage"}, problems);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ(rows->at(0).mapId, 3);
+    EXPECT_EQ(rows->at(1).mapId, 4);  // a field left out keeps its default, as before
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].ToString(), "stage.json: stage row 0 (id 1) field mapName: is null; row skipped");
+    EXPECT_EQ(problems[1].ToString(),
+              "stage.json: stage row 1 (id 2) field mapName: a text of 10485760 bytes, more than 4096; row "
+              "skipped");
+}
+
 TEST(JsonTextTest, OnlyRegularFilesOfABoundedSizeAreRead) {
     test::TempFolder dir;
     const fs::path big = dir.path() / "big.json";

@@ -177,6 +177,12 @@ const Damage kDamages[] = {
     {"stage ids with a gap", [](Tables& t) { t.stages[1].mapId = 3; }, "stage field mapId: id 2 is missing"},
     {"stage without races", [](Tables& t) { t.stages[1].mapWinCount = 0; },
      "stage row 1 (id 2) field mapWinCount: must be at least 1"},
+    {"stage art name empty", [](Tables& t) { t.stages[1].mapName = ""; },
+     "stage row 1 (id 2) field mapName: \"\" is not an art folder name (1 to 64 characters, no '/')"},
+    {"stage art name a path", [](Tables& t) { t.stages[0].mapName = "../x"; },
+     "stage row 0 (id 1) field mapName: \"../x\" is not an art folder name (1 to 64 characters, no '/')"},
+    {"stage track endless", [](Tables& t) { t.stages[0].mapLength = 2000000000; },
+     "stage row 0 (id 1) field mapLength: must be at most 30000 (a race must end in minutes)"},
     {"stage reward layout missing", [](Tables& t) { t.stages[0].mapRewardID = 10005; },
      "stage row 0 (id 1) field mapRewardID: fragment 10005 does not exist"},
     {"finish fragment missing", [](Tables& t) { MapRowById(t, 4).Fragment = 1; },
@@ -294,6 +300,68 @@ TEST(TableCheckerTest, CheckFilesMergesLoadAndReferenceProblemsForFoldersAndBund
 
     const std::string missing = Joined(TableChecker::CheckFiles(dir.path() / "nothing-here"));
     EXPECT_NE(missing.find("nothing-here"), std::string::npos) << missing;
+}
+
+// `tables check` on a bundle names what makes the game refuse it, and only that.
+TEST(TableCheckerTest, ABundleTheGameRefusesIsAProblem) {
+    struct Case {
+        const char* what;
+        std::function<void(Tables&)> apply;
+        const char* expected;  // empty: no refusal
+    };
+    auto minimum = [](Tables& t) -> float& {
+        return std::find_if(t.basics.begin(), t.basics.end(), [](auto& b) { return b.key == "最小版本号"; })
+            ->value;
+    };
+    const Case cases[] = {
+        {"usable", [&](Tables& t) { minimum(t) = 0.2f; }, ""},
+        {"too new", [&](Tables& t) { minimum(t) = 0.21f; },
+         "tablebundle: basics field value: minimum version 0.21 is above this app's 0.2; the game refuses "
+         "this bundle"},
+        {"no minimum version",
+         [](Tables& t) {
+             std::erase_if(t.basics, [](const BasicsEntity& b) { return b.key == "最小版本号"; });
+         },
+         "tablebundle: basics field key: no \"最小版本号\" row; the game refuses this bundle"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        Tables t;
+        c.apply(t);
+        ASSERT_TRUE(AsBundle(t).Write(dir.path() / "tablebundle"));
+        const std::string found = Joined(TableChecker::CheckFiles(dir.path() / "tablebundle"));
+        if (*c.expected)
+            EXPECT_NE(found.find(std::string(c.expected) + "\n"), std::string::npos) << c.what << "\n"
+                                                                                     << found;
+        else
+            EXPECT_EQ(found.find("refuses"), std::string::npos) << c.what << "\n" << found;
+    }
+    TempDir dir;
+    TableBundle noBasics = AsBundle(Tables());
+    nlohmann::json text = nlohmann::json::parse(noBasics.ToText());
+    text.erase("basics");
+    std::ofstream(dir.path() / "tablebundle") << text.dump();
+    const std::string found = Joined(TableChecker::CheckFiles(dir.path() / "tablebundle"));
+    EXPECT_NE(found.find("tablebundle: basics: no basics table; the game refuses this bundle\n"),
+              std::string::npos)
+        << found;
+}
+
+// A bundle may carry a short `basics`: the missing tuning falls back to the game's own values, so
+// the problems are reported but play survives them. A broken stage table does not.
+TEST(TableCheckerTest, MissingTuningKeysAreHarmlessForPlay) {
+    Tables t;
+    TableBundle bundle;
+    bundle.SetTable("basics", TableLoader::ToJson(std::vector<BasicsEntity>{{1, "最小版本号", 0.2f}}));
+    const auto problems = TableChecker::CheckBundle(bundle, t.Build());
+    ASSERT_FALSE(problems.empty());
+    for (const auto& p : problems) EXPECT_TRUE(p.IsHarmless()) << p.ToString();
+
+    bundle.SetTable("stage", TableLoader::ToJson(std::vector<StageEntity>{}));
+    const auto broken = TableChecker::CheckBundle(bundle, t.Build());
+    EXPECT_TRUE(std::any_of(broken.begin(), broken.end(), [](const TableProblem& p) {
+        return !p.IsHarmless();
+    })) << Joined(broken);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "game/device/FactsHWBridge.hpp"
@@ -70,7 +71,12 @@ TEST(PerformanceGpu, UnknownNameWithoutFillRateIsLoggedAndCountsAsThousand) {
     const int rank = rig.perf.getRank();
     EXPECT_EQ(rank, rig.perf.cpuRank + 1000);
     EXPECT_EQ(rig.perf.randerRank, 1000);
-    EXPECT_TRUE(rig.log.Contains("Unknown GPU:llvmpipe (LLVM 15.0.6, 256 bits)"));
+    // Said once, and as news rather than an error: most desktop GPUs are in no table.
+    EXPECT_EQ(rig.perf.estimateRankForRenderer(facts.graphicsDeviceName), 0);
+    const auto& lines = rig.log.Captured();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[info] Unknown GPU:llvmpipe (LLVM 15.0.6, 256 bits)"),
+              1);
+    EXPECT_FALSE(rig.log.Contains("[error]"));
 }
 
 TEST(PerformanceGpu, TableLookupRule) {

@@ -1,9 +1,15 @@
 // The start-up loader against a real server on loopback, through the real HTTP client.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 #include "app/net/BundleServer.hpp"
@@ -26,7 +32,34 @@ using test::Marker;
 using test::ReadAll;
 
 // How the test server answers the bundle address.
-enum class Serve { Whole, Truncated };
+enum class Serve { Whole, Truncated, Trickle };
+
+// A server that takes connections (the kernel completes them) and then never says a word.
+class StalledServer {
+  public:
+    StalledServer() {
+        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(socket_, 8) != 0 ||
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+    }
+    ~StalledServer() {
+        if (socket_ >= 0) ::close(socket_);
+    }
+    StalledServer(const StalledServer&) = delete;
+    StalledServer& operator=(const StalledServer&) = delete;
+    int port() const { return port_; }
+
+  private:
+    int socket_ = -1;
+    int port_ = 0;
+};
 
 class StartupDownloadTest : public testing::Test {
   protected:
@@ -43,6 +76,16 @@ class StartupDownloadTest : public testing::Test {
             response.status = status;
             if (serve == Serve::Whole) {
                 response.set_content(body, "application/octet-stream");
+                return;
+            }
+            if (serve == Serve::Trickle) {
+                // Slow but moving: a few bytes every 200 ms, well inside any stall limit.
+                response.set_content_provider(body.size(), "application/octet-stream",
+                                              [text = body](size_t offset, size_t, httplib::DataSink& sink) {
+                                                  std::this_thread::sleep_for(200ms);
+                                                  const size_t n = std::min<size_t>(40, text.size() - offset);
+                                                  return sink.write(text.data() + offset, n);
+                                              });
                 return;
             }
             // Announces the whole body, sends half, then drops the connection.
@@ -71,12 +114,15 @@ class StartupDownloadTest : public testing::Test {
         options.contentServer = base;
         options.channel = "dev";
         options.connectTimeoutSeconds = 2;
-        options.totalTimeoutSeconds = 5;
+        options.totalTimeoutSeconds = totalSeconds;
+        options.stallTimeoutSeconds = stallSeconds;
         LoadingManager loader(prefs, client, log, std::move(options));
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(totalSeconds + 5);
         while (!loader.done() && std::chrono::steady_clock::now() < deadline) {
             client.Poll();
             loader.Update();
+            progressShown.insert(loader.progressText());
             std::this_thread::sleep_for(1ms);
         }
         EXPECT_TRUE(loader.done()) << "the loader did not finish in time";
@@ -97,6 +143,9 @@ class StartupDownloadTest : public testing::Test {
 
     std::string Cached() const { return ReadAll(BundleCache(dir).path()); }
 
+    double totalSeconds = 5;
+    double stallSeconds = 8;
+    std::set<std::string> progressShown;  // every progress text the loader showed
     fs::path dir;
     Log log;
     MemoryPrefsStore prefs{&log};
@@ -164,6 +213,35 @@ TEST_F(StartupDownloadTest, UnusableAnswersKeepTheOldCache) {
     }
 }
 
+// A server that accepts and then says nothing is given up after the stall limit, long before the
+// total cap; a slow download that keeps moving is not.
+TEST_F(StartupDownloadTest, AStalledServerFallsBackAfterTheStallLimitAndASlowOneIsWaitedFor) {
+    const std::string good = Bundle("0.2", 3);
+    Answer(good);
+    ASSERT_EQ(StartGame(), LoadingTables::Downloaded);
+
+    stallSeconds = 1;
+    totalSeconds = 30;
+    StalledServer stalled;
+    ASSERT_GT(stalled.port(), 0);
+    progressShown.clear();
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<TableBundle> accepted;
+    EXPECT_EQ(StartGame("http://127.0.0.1:" + std::to_string(stalled.port()), &accepted),
+              LoadingTables::Cached);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << "the stall limit was not applied";
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(Marker(*accepted), 3);
+    EXPECT_TRUE(progressShown.contains("0 %"));
+    EXPECT_TRUE(progressShown.contains("100 %")) << "the bar must still run to the end";
+
+    // About two seconds of a trickle, twice the stall limit.
+    Answer(Bundle("0.2", 4, 360), 200, Serve::Trickle);
+    EXPECT_EQ(StartGame(&accepted), LoadingTables::Downloaded);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(Marker(*accepted), 4);
+}
+
 TEST_F(StartupDownloadTest, ShorterDownloadReplacesTheWholeCache) {
     Answer(Bundle("0.2", 1, 50000));
     ASSERT_EQ(StartGame(), LoadingTables::Downloaded);
@@ -209,6 +287,23 @@ TEST_F(StartupDownloadTest, DesktopStartUpFetchesFromTheBundleServer) {
     auto reopened = offline.openStore(gameLog);
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->GetString("CurrentLanguage"), "CN");
+}
+
+// A settings file whose server address is unusable downloads nothing (from no other host either)
+// and, as channel "none" does, leaves the cache aside.
+TEST_F(StartupDownloadTest, AnUnusableServerInTheSettingsMeansNoDownload) {
+    const fs::path data = dir / "data";
+    std::string error;
+    fs::create_directories(data);
+    ASSERT_TRUE(BundleCache(data).Write(Bundle("0.2", 6), error)) << error;
+    std::ofstream(data / "settings.json") << R"({"contentServer": "ftp://127.0.0.1/", "channel": "dev"})";
+    CommonOptions common;
+    common.dataDir = data.string();
+    GameOptions options = StartUp(common);
+    EXPECT_FALSE(options.acceptedBundle);
+    const std::string logged = ReadAll(data / "flipride.log");
+    EXPECT_NE(logged.find("no table download"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("/new/dev/tablebundle"), std::string::npos) << logged;
 }
 
 }  // namespace

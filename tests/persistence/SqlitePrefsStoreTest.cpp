@@ -333,6 +333,22 @@ std::string CrashKey(int i) {
     }
 }
 
+// A new file starts quietly; a store whose table was dropped by hand starts fresh and says so.
+TEST_F(SqlitePrefsStoreTest, ADroppedTableIsReportedAndANewFileIsNot) {
+    {
+        auto store = Open();
+        ASSERT_NE(store, nullptr);
+        store->SetInt("coins", 950);
+        ASSERT_TRUE(store->Commit());
+    }
+    EXPECT_FALSE(log_.Contains("no \"prefs\" table"));
+    RawDb(file_).Exec("DROP TABLE prefs");
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(store->HasKey("coins"));
+    EXPECT_TRUE(log_.Contains("holds no \"prefs\" table (dropped?); the profile starts fresh"));
+}
+
 TEST_F(SqlitePrefsStoreTest, AProcessKilledWhileSavingLeavesOneWholeGeneration) {
     fs::create_directories(file_.parent_path());
     std::mt19937 random(std::random_device{}());

@@ -3,6 +3,9 @@
 // coins, the fuel gauge and the revive offer.
 #include <gtest/gtest.h>
 
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+
 #include <string>
 #include <vector>
 
@@ -262,12 +265,17 @@ class GameManagerTest : public GameFixture {
 TEST_F(GameManagerTest, ARevivePastTheFinishLineEndsTheRace) {
     const Node* finish = scene->levelManager().endCollider();
     ASSERT_NE(finish, nullptr);
+    const Collider* trigger = game().physics().Find(*finish);
+    ASSERT_NE(trigger, nullptr);
+    const Aabb line = trigger->bounds();
     gm().GameStart();
-    SetPlayerZ(finish->position().z - 2.0f);
+    SetPlayerZ(line.min.z - 2.0f);
+    gm().Update();
+    EXPECT_EQ(gm().gameState, GameState::playing);  // before the line the trigger decides, not the check
     gm().MakeMistake();  // a crash just before the line; contacts are ignored while paused
     gm().ForRevive();    // lands 5 units ahead, past the trigger
     ASSERT_EQ(gm().gameState, GameState::playing);
-    ASSERT_GT(scene->player().GetPositionZ(), finish->position().z);
+    ASSERT_GT(scene->player().GetPositionZ(), line.max.z);
     gm().Update();
     EXPECT_EQ(gm().gameState, GameState::end);
     EXPECT_EQ(gm().brokenRaces, 0);

@@ -611,6 +611,29 @@ TEST_F(LevelManagerTest, StageChangeReloadsTheRoadArt) {
     EXPECT_EQ(ChildrenNamed(*level().MapBox, "End_Road"), 1);
 }
 
+// A stage whose art does not exist still lays a road with its start and finish.
+TEST_F(LevelManagerTest, StageWithMissingArtRidesOnTheFirstStagesArt) {
+    for (const char* art : {"", "No Such Valley"}) {
+        Catalogue c = data().catalogue();
+        std::vector<StageEntity> stages = c.Stages();
+        ASSERT_GE(stages.size(), 2u);
+        stages[1].mapName = art;
+        c.SetStages(stages);
+        data().InitPlayerData(std::move(c), nullptr);
+        data().isNoviceGuide = 0;
+        data().CurrentStageLevel = 1;
+        Build();
+        data().CurrentStageLevel = 2;  // a stage change loads the new stage's art
+        game().log().ClearCaptured();
+        Build();
+        EXPECT_EQ(level().levelIndex, "Highway 66") << art;
+        ASSERT_NE(level().startResIns, nullptr) << art;
+        EXPECT_NE(level().endCollider(), nullptr) << art;
+        EXPECT_EQ(ChildrenNamed(*level().MapBox, "End_Road"), 1) << art;
+        EXPECT_TRUE(game().log().Contains("that does not exist")) << art;
+    }
+}
+
 TEST_F(LevelManagerTest, ShorterTrackHidesSpareRingTiles) {
     Build();
     ASSERT_EQ(level().roadResList.size(), 4u);

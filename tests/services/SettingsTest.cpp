@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -73,7 +74,35 @@ TEST_F(SettingsTest, BrokenFileIsReportedWithItsNameAndLeftAlone) {
     EXPECT_EQ(settings.contentServer, "https://tables.example.invalid");
     EXPECT_TRUE(log.Contains((data / Settings::FileName).string() + " is broken"));
     EXPECT_TRUE(log.Contains("parse error"));
+    const auto& lines = log.Captured();
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& line) { return line.find("is broken") != std::string::npos; }),
+        1)
+        << "the damage is reported once";
     EXPECT_EQ(ReadText(data / Settings::FileName), broken);  // the player's edit is not lost
+}
+
+// A server address that cannot be used stops the download instead of sending the channel's
+// request to another host; a usable address given later (the command line) restores it.
+TEST_F(SettingsTest, AnUnusableServerMeansNoDownload) {
+    WriteText(data / Settings::FileName,
+              R"({"contentServer": "ftp://tables.example.invalid", "channel": "dev"})");
+    Settings settings = Settings::Load(data, assets, log);
+    EXPECT_EQ(settings.channel, "dev");
+    EXPECT_FALSE(settings.DownloadsTables());
+    EXPECT_TRUE(log.Contains("no table download"));
+    EXPECT_EQ(settings.ApplyOverrides({.channel = "qa"}), "");
+    EXPECT_FALSE(settings.DownloadsTables());
+    EXPECT_EQ(settings.ApplyOverrides({.contentServer = "http://127.0.0.1:8080"}), "");
+    EXPECT_TRUE(settings.DownloadsTables());
+    EXPECT_EQ(settings.TableBundleUrl(), "http://127.0.0.1:8080/new/qa/tablebundle");
+
+    // A usable address in the player's file over a broken shipped one downloads.
+    WriteText(assets / Settings::DefaultFileName, R"({"contentServer": "nonsense", "channel": "none"})");
+    WriteText(data / Settings::FileName,
+              R"({"contentServer": "https://a.example.invalid", "channel": "dev"})");
+    EXPECT_TRUE(Settings::Load(data, assets, log).DownloadsTables());
 }
 
 TEST_F(SettingsTest, MissingDefaultsFallBackToBuiltInValues) {

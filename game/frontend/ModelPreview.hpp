@@ -1,0 +1,40 @@
+#pragma once
+// Bike and rider models turning inside a page: the page gives it a widget with a scene view and
+// the items to show; the models live in a small tree of their own (never in the race scene), and
+// the renderer draws them in the widget's rect. Pages know nothing of the renderer.
+#include <memory>
+
+namespace fr {
+
+class GameData;
+class Node;
+class Resources;
+class Widget;
+
+class ModelPreview {
+  public:
+    static constexpr float kTurnDegreesPerSecond = 40.0f;
+
+    ModelPreview(Resources& resources, GameData& data);
+    ~ModelPreview();
+    ModelPreview(const ModelPreview&) = delete;
+    ModelPreview& operator=(const ModelPreview&) = delete;
+
+    // Shows the models in `view` (a widget with a scene view; one is added when missing).
+    void Attach(Widget& view);
+    // Shows these items (0 leaves a slot empty); unknown items are logged by the profile's paths.
+    void Show(int bikeId, int riderId);
+    // Turns the models.
+    void Update(float dt);
+
+    const Node& root() const { return *root_; }
+    float yawDegrees() const { return yaw_; }
+
+  private:
+    Resources& resources_;
+    GameData& data_;
+    std::unique_ptr<Node> root_;
+    float yaw_ = 0;
+};
+
+}  // namespace fr
