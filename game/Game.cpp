@@ -126,7 +126,8 @@ RaceScene& Game::BuildMainScene(PointerSource* finger) {
     }
     race_->Start();
     uiManager_ = std::make_unique<UIManager>(
-        UIManager::Services{log_, scheduler_, tweens_, events_, *data_, config_, random_, *sdk_, *analytics_},
+        UIManager::Services{log_, scheduler_, tweens_, events_, *data_, config_, random_, *sdk_, *analytics_,
+                            *routes_, clock_},
         *canvas_, *uiPages_, *pageStack_, *race_);
     ConnectCamera();
     return *race_;

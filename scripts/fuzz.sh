@@ -8,7 +8,10 @@ SECONDS_EACH=${1:-60}
 BUILD=${FLIPRIDE_FUZZ_BUILD:-build/fuzz}
 cmake -S fuzz -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DFLIPRIDE_FUZZ=ON >/dev/null
-cmake --build "$BUILD" -j "$(nproc)"
+# Only the targets: the desktop app's own sources are not fuzzed and need not be compiled.
+TARGETS=$(cd fuzz && ls -- *Fuzz.cpp | sed 's/\.cpp$//')
+# shellcheck disable=SC2086
+cmake --build "$BUILD" -j "$(nproc)" --target $TARGETS
 
 # Seeds: the shipped files each target reads; a bundle of the shipped tables for the bundle reader.
 SEEDS="$BUILD/seeds"

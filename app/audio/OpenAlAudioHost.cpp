@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/audio/AudioSynth.hpp"
+#include "app/audio/MusicSynth.hpp"
 
 namespace fr {
 namespace {
@@ -76,6 +77,24 @@ bool OpenAlAudioHost::LoadSounds() {
         voices_.clear();
         return false;
     }
+    return LoadMusic();
+}
+
+bool OpenAlAudioHost::LoadMusic() {
+    static_assert(MusicSynth::kSampleRate == AudioSynth::kSampleRate);
+    // A few seconds of mono samples per loop: a static looping buffer each, which cannot run dry
+    // when a frame is late, instead of a queue the frame loop would have to refill.
+    for (size_t i = 0; i < musicSources_.size(); ++i) {
+        const ALuint buffer = MakeBuffer(MusicSynth::Track(MusicMixer::kTracks[i]));
+        if (buffer == 0) return false;
+        ALuint source = 0;
+        alGenSources(1, &source);
+        if (alGetError() != AL_NO_ERROR) return false;
+        musicSources_[i] = source;
+        alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+        alSourcei(source, AL_LOOPING, AL_TRUE);
+        alSourcef(source, AL_GAIN, 0.0f);
+    }
     return true;
 }
 
@@ -134,8 +153,39 @@ void OpenAlAudioHost::SetSoundEnabled(bool enabled) {
 }
 
 void OpenAlAudioHost::SetMusicEnabled(bool enabled) {
-    // No music track yet; the switch is kept for when one plays.
     musicEnabled_ = enabled;
+    mixer_.SetEnabled(enabled);
+    ApplyMusic();
+}
+
+void OpenAlAudioHost::PlayMusic(std::string_view track) {
+    if (!mixer_.Play(track)) {
+        if (unknownNames_.size() < kMaxUnknownNames && unknownNames_.emplace(track).second)
+            log_.Warning("Unknown music \"" + std::string(track) + "\" is not played");
+        return;
+    }
+    ApplyMusic();
+}
+
+void OpenAlAudioHost::Update(float realSeconds) {
+    if (mixer_.settled()) return;
+    mixer_.Update(realSeconds);
+    ApplyMusic();
+}
+
+void OpenAlAudioHost::ApplyMusic() {
+    if (!MakeCurrent()) return;
+    for (size_t i = 0; i < musicSources_.size(); ++i) {
+        const ALuint source = musicSources_[i];
+        if (!source) continue;
+        const float level = mixer_.Level(i);
+        ALint state = AL_STOPPED;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        alSourcef(source, AL_GAIN, kMusicGain * level);
+        // A silent loop stops, so it starts from its first bar when it comes back.
+        if (level > 0.0f && state != AL_PLAYING) alSourcePlay(source);
+        if (level <= 0.0f && state == AL_PLAYING) alSourceStop(source);
+    }
 }
 
 void OpenAlAudioHost::UpdateEngine() {
@@ -157,10 +207,17 @@ void OpenAlAudioHost::Close() {
             alSourceStop(engineSource_);
             alDeleteSources(1, &engineSource_);
         }
+        for (ALuint& source : musicSources_) {
+            if (!source) continue;
+            alSourceStop(source);
+            alDeleteSources(1, &source);
+            source = 0;
+        }
         if (!ownedBuffers_.empty())
             alDeleteBuffers(static_cast<ALsizei>(ownedBuffers_.size()), ownedBuffers_.data());
     }
     voices_.clear();
+    musicSources_ = {};
     engineSource_ = 0;
     engineBuffer_ = 0;
     ownedBuffers_.clear();

@@ -1,6 +1,7 @@
 #pragma once
-// What the game asks of audio: one-shot sounds by name and the looping engine tone whose pitch
-// follows the rider. The desktop app synthesises them; headless runs record the requests.
+// What the game asks of audio: one-shot sounds by name, the looping engine tone whose pitch
+// follows the rider, and the music loop of the screen the player is on. The desktop app
+// synthesises them; headless runs record the requests.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,11 @@ class AudioHost {
     // The sound and music switches of the options page.
     virtual void SetSoundEnabled(bool enabled) = 0;
     virtual void SetMusicEnabled(bool enabled) = 0;
+    // The music loop: "menu", "race", or "" for none. The new loop crossfades with the old one.
+    // (Not pure only so that small stand-in hosts that play no music need not spell it out.)
+    virtual void PlayMusic(std::string_view /*track*/) {}
+    // Once per frame with the real (unscaled) seconds since the last: runs the music's fades.
+    virtual void Update(float /*realSeconds*/) {}
 };
 
 class RecordingAudioHost : public AudioHost {
@@ -28,15 +34,24 @@ class RecordingAudioHost : public AudioHost {
     void SetEngineRunning(bool running) override { engineRunning_ = running; }
     void SetSoundEnabled(bool enabled) override { soundEnabled_ = enabled; }
     void SetMusicEnabled(bool enabled) override { musicEnabled_ = enabled; }
+    void PlayMusic(std::string_view track) override {
+        music_ = track;
+        if (musicRequests_.size() < 4096) musicRequests_.emplace_back(track);
+    }
 
     const std::vector<std::string>& sounds() const { return sounds_; }
     float pitch() const { return pitch_; }
     bool engineRunning() const { return engineRunning_; }
     bool soundEnabled() const { return soundEnabled_; }
     bool musicEnabled() const { return musicEnabled_; }
+    // The last music requested, and every request in order.
+    const std::string& music() const { return music_; }
+    const std::vector<std::string>& musicRequests() const { return musicRequests_; }
 
   private:
     std::vector<std::string> sounds_;
+    std::vector<std::string> musicRequests_;
+    std::string music_;
     float pitch_ = 1;
     bool engineRunning_ = false;
     bool soundEnabled_ = true;

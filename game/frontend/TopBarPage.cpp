@@ -15,18 +15,44 @@ void TopBarPage::OnBuild() {
     diamonds_ = Need("Bar/DiamondText");
     coinIcon_ = Need("Bar/coin");
     diamondIcon_ = Need("Bar/diamond");
-    Listen(s_.events.WalletChanged, [this] {
-        if (shown()) Refresh();
-    });
+    coinBox_ = Need("Bar/CoinBox");
+    diamondBox_ = Need("Bar/DiamondBox");
+    Listen(s_.events.WalletChanged, [this] { StartRoll(); });
+    RefreshNow();
 }
 
 void TopBarPage::OnOpen() {
-    Refresh();
+    // A roll under way goes on; otherwise the balances show as they are.
+    if (!s_.scheduler.IsActive(roll_)) RefreshNow();
 }
 
-void TopBarPage::Refresh() {
+void TopBarPage::RefreshNow() {
+    coinRoll_.Set(data_.coins);
+    diamondRoll_.Set(data_.Diamond);
     SetText(coins_, std::to_string(data_.coins));
     SetText(diamonds_, std::to_string(data_.Diamond));
+}
+
+void TopBarPage::StartRoll() {
+    coinRoll_.Restart();
+    diamondRoll_.Restart();
+    s_.scheduler.Cancel(roll_);
+    roll_ = s_.scheduler.InvokeRepeating(rollOwner_, kRollDelay, kRollInterval, [this] { RollStep(); });
+}
+
+void TopBarPage::RollStep() {
+    const int coinsBefore = coinRoll_.shown(), diamondsBefore = diamondRoll_.shown();
+    SetText(coins_, std::to_string(coinRoll_.Step(data_.coins)));
+    SetText(diamonds_, std::to_string(diamondRoll_.Step(data_.Diamond)));
+    Pulse(coinBox_, coinRoll_.shown() != coinsBefore);
+    Pulse(diamondBox_, diamondRoll_.shown() != diamondsBefore);
+    if (coinRoll_.done() && diamondRoll_.done()) s_.scheduler.Cancel(roll_);
+}
+
+void TopBarPage::Pulse(Widget* counter, bool moving) {
+    if (!counter) return;
+    const float scale = moving && counter->rect.localScale.x <= 1.0f ? 1.2f : 1.0f;
+    counter->rect.localScale = {scale, scale, 1};
 }
 
 }  // namespace fr

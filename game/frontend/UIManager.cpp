@@ -4,11 +4,13 @@
 #include "game/data/GameData.hpp"
 #include "game/frontend/FlyingIcons.hpp"
 #include "game/frontend/HudPage.hpp"
+#include "game/frontend/MagnetPage.hpp"
+#include "game/frontend/MainMenuPage.hpp"
 #include "game/frontend/OverMaskPage.hpp"
+#include "game/frontend/PageRoutes.hpp"
 #include "game/frontend/PageStack.hpp"
 #include "game/frontend/ResultPage.hpp"
 #include "game/frontend/RevivePage.hpp"
-#include "game/frontend/StartPage.hpp"
 #include "game/frontend/TopBarPage.hpp"
 #include "game/frontend/TutEndPage.hpp"
 #include "game/race/GameManager.hpp"
@@ -40,7 +42,7 @@ UIManager::UIManager(Services services, Canvas& canvas, UiPages& pages, PageStac
     icons_ = std::make_unique<FlyingIcons>(canvas, s_.tweens);
     RegisterPages(pages, canvas);
     WireHooks();
-    stack_.Open(start_->name(), kScreen);
+    stack_.Open(menu_->name(), kScreen);
     ShowCounters(true);
 }
 
@@ -60,7 +62,9 @@ UIManager::~UIManager() {
 
 void UIManager::RegisterPages(UiPages& pages, Canvas& canvas) {
     const PageServices ps{s_.log, canvas, pages, s_.scheduler, s_.tweens, s_.events};
-    start_ = &stack_.Register(std::make_unique<StartPage>(ps, s_.data));
+    menu_ = &stack_.Register(
+        std::make_unique<MainMenuPage>(ps, s_.data, race_.levelManager(), s_.routes, s_.clock));
+    magnet_ = &stack_.Register(std::make_unique<MagnetPage>(ps, videos_, s_.analytics));
     counters_ = &stack_.Register(std::make_unique<TopBarPage>(ps, s_.data));
     hud_ = &stack_.Register(std::make_unique<HudPage>(ps, race_.ui(), race_.context()));
     revive_ = &stack_.Register(std::make_unique<RevivePage>(ps, race_.ui(), s_.data, s_.analytics, videos_));
@@ -89,7 +93,11 @@ void UIManager::WireHooks() {
     ui.pageAnswers = true;
     ui.waitingReturn = [this] { WaitingReturn(); };
     ui.showKeyChestPage = [this] { showKeyChestPage(KeyChestContext::Revive); };
-    start_->onStart = [this] { StartRace(); };
+    menu_->onStart = [this] { OnStart(); };
+    magnet_->onDecided = [this](bool magnet) {
+        if (magnet) race_.gameManager().useMagnet = true;
+        StartRace();
+    };
     revive_->onRevived = [this] {
         ShowCounters(false);
         stack_.Close(*revive_);
@@ -130,17 +138,57 @@ void UIManager::Update(float dt) {
 
 // ---------------------------------------------------------------- start screen
 
+void UIManager::OnStart() {
+    if (!race_.gameManager().IsMainPageOpened || transitionRunning()) return;
+    const bool rewardLevel = s_.data.isNoviceGuide != 1 && race_.levelManager().isRewardLevel();
+    if (!rewardLevel) {
+        StartRace();
+        return;
+    }
+    ToggleSubUI(false);
+    stack_.Open(magnet_->name(), PageOptions{PageLayer::Popup, true, true, false});
+}
+
+void UIManager::WatchAdForMagnet() {
+    magnet_->WatchAdForMagnet();
+}
+
+void UIManager::CloseMagnetPage() {
+    magnet_->CloseMagnetPage();
+}
+
+void UIManager::ToggleSubUI(bool visible) {
+    menu_->ToggleSubUI(visible);
+}
+
 void UIManager::StartRace() {
     if (!race_.gameManager().IsMainPageOpened || transitionRunning()) return;
+    const bool tutorial = s_.data.isNoviceGuide == 1;
+    const bool rewardLevel = !tutorial && race_.levelManager().isRewardLevel();
+    const int cost = s_.config.staminaPerRace;
+    if (!rewardLevel && stamina.hasEnough && !stamina.hasEnough(cost)) {
+        s_.analytics.LogEvent("insufficientStamina");
+        s_.routes.OpenPopup(PageRoutes::kGetStamina);
+        return;
+    }
+    if (!rewardLevel && !tutorial && stamina.spend) stamina.spend(cost);
+    s_.sdk.TrackingSetEvent("event_1");
+    s_.analytics.LogClickEvent(analytics::button::start);
     result_->isNextSmallLevel = false;
-    isRewardLevel = s_.data.isNoviceGuide != 1 && race_.levelManager().isRewardLevel();
+    isRewardLevel = rewardLevel;
     race_.StartRace();
+    if (!rewardLevel) {
+        // The race has taken the trial skin and its start boost.
+        s_.data.CurrentTrySkinId = 0;
+        s_.data.IsStartUseN2O = 0;
+    }
     OnRaceStarted();
 }
 
 void UIManager::OnRaceStarted() {
     raceShown_ = true;
-    stack_.Close(*start_);
+    stack_.Close(*magnet_);
+    stack_.Close(*menu_);
     ShowCounters(false);
     stack_.Open(hud_->name(), kScreen);
     const bool tutorial = s_.data.isNoviceGuide == 1;
@@ -298,7 +346,7 @@ void UIManager::AtDark() {
 
 void UIManager::AtFadeOut() {
     InitData();
-    stack_.Open(start_->name(), kScreen);
+    stack_.Open(menu_->name(), kScreen);
 }
 
 void UIManager::AtEnd() {

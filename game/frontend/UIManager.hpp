@@ -16,6 +16,10 @@
 namespace fr {
 
 class Canvas;
+class Clock;
+class MagnetPage;
+class MainMenuPage;
+class PageRoutes;
 class EventManager;
 class FEventSDK;
 class FlyingIcons;
@@ -34,7 +38,6 @@ class SDKTool;
 class Scheduler;
 class Settlement;
 class SkinTrialReturn;
-class StartPage;
 class TopBarPage;
 class TutEndPage;
 class TweenManager;
@@ -53,6 +56,13 @@ class UIManager {
         Random& random;
         SDKTool& sdk;
         FEventSDK& analytics;
+        PageRoutes& routes;
+        const Clock& clock;
+    };
+    // The stamina a race costs, kept by the daily systems; left empty, races cost nothing.
+    struct StaminaHooks {
+        std::function<bool(int amount)> hasEnough;
+        std::function<void(int amount)> spend;
     };
     struct CameraHooks {
         // The finish close-up; it calls `onPhotoMoment` when the finish photo sequence ends. Left
@@ -75,8 +85,14 @@ class UIManager {
     // Once per frame after the race's update: the race's start is noticed, the open pages update.
     void Update(float dt);
 
-    // ---- start screen ----
+    // ---- main menu ----
+    // The start button: a race, or the magnet offer first before a reward level.
+    void OnStart();
+    // Starts a race when there is stamina for it (else the get-stamina page opens).
     void StartRace();
+    void WatchAdForMagnet();
+    void CloseMagnetPage();
+    void ToggleSubUI(bool visible);
 
     // ---- revive page ----
     void ShowReviveUI();
@@ -111,6 +127,7 @@ class UIManager {
     void UpdateDiamondUI(int n);
 
     CameraHooks camera;
+    StaminaHooks stamina;
     RewardedVideos::Player rewardedVideo;
     std::function<bool()> videoAvailable;
 
@@ -124,7 +141,8 @@ class UIManager {
 
     PageStack& stack() { return stack_; }
     HudView& hud();
-    StartPage& startPage() { return *start_; }
+    MainMenuPage& mainMenu() { return *menu_; }
+    MagnetPage& magnetPage() { return *magnet_; }
     TopBarPage& counters() { return *counters_; }
     HudPage& hudPage() { return *hud_; }
     RevivePage& revivePage() { return *revive_; }
@@ -150,7 +168,8 @@ class UIManager {
     std::unique_ptr<Settlement> settlement_;
     std::unique_ptr<SkinTrialReturn> trialReturn_;
     std::unique_ptr<FlyingIcons> icons_;
-    StartPage* start_ = nullptr;
+    MainMenuPage* menu_ = nullptr;
+    MagnetPage* magnet_ = nullptr;
     TopBarPage* counters_ = nullptr;
     HudPage* hud_ = nullptr;
     RevivePage* revive_ = nullptr;

@@ -27,7 +27,7 @@ TEST_F(PagePathsTest, TheButtonsPlayersPressAreButtons) {
     StartGame();
     game().BuildMainScene();
     const char* buttons[][2] = {
-        {"StartUI", "Panel/StartBtn"},   {"ReviveUI", "FreeReviveBtn"},    {"ReviveUI", "ReviveBtn"},
+        {"MainUI", "StartBtn"},   {"ReviveUI", "FreeReviveBtn"},    {"ReviveUI", "ReviveBtn"},
         {"ReviveUI", "NOTHANKSBtn"},     {"ReviveUI", "ReturnBtn"},        {"ResultUI", "ReturnMainBtn"},
         {"ResultUI", "DoubleCoinsBtn"},  {"ResultUI", "photoBtn"},         {"TutEnd", "ReturnMainBtn"},
         {"TutEnd", "btndock/doubleBtn"}, {"TutEnd", "btndock/collectBtn"},

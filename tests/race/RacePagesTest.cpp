@@ -121,7 +121,7 @@ TEST_F(RacePagesTest, DecliningWithThreeOrMoreKeysHandsTheKeysOverAndLeavesWitho
     EXPECT_EQ(game().data().keys, 3);
     EXPECT_EQ(game().data().coins, coinsBefore);
     EXPECT_TRUE(CurrencyIn("coins").empty());
-    EXPECT_TRUE(Shown("StartUI/Panel/StartBtn"));
+    EXPECT_TRUE(Shown("MainUI/StartBtn"));
 }
 
 TEST_F(RacePagesTest, TheSettlementPaysTheRacesTakingsPlainOrTripled) {
@@ -308,7 +308,7 @@ TEST_F(RacePagesTest, AnAutoplayedRaceGoesFromTheStartButtonBackToTheStartScreen
     StartGame();
     game().data().isNoviceGuide = 0;
     Simulator sim(game(), SimOptions{});
-    ASSERT_TRUE(Shown("StartUI/Panel/StartBtn"));
+    ASSERT_TRUE(Shown("MainUI/StartBtn"));
     const int coins = game().data().coins;
     const int completed = game().data().GameCompletedTimes;
     const SimRaceResult r = sim.RunRace();
@@ -317,7 +317,7 @@ TEST_F(RacePagesTest, AnAutoplayedRaceGoesFromTheStartButtonBackToTheStartScreen
     EXPECT_EQ(game().data().GameCompletedTimes, completed + 1);
     EXPECT_EQ(game().data().coins, coins + r.coins);
     EXPECT_EQ(sink().Count("mapCompletedInfo"), 1u);
-    EXPECT_TRUE(Shown("StartUI/Panel/StartBtn"));
+    EXPECT_TRUE(Shown("MainUI/StartBtn"));
     EXPECT_FALSE(Shown("GameUI"));
     EXPECT_TRUE(gm().IsMainPageOpened);
     EXPECT_EQ(hud().coinsAdditions, 0);
@@ -328,9 +328,9 @@ TEST_F(RacePagesTest, AFingerOnTheStartButtonWhereItIsDrawnStartsTheRace) {
     canvas.SetScreenSize({540, 960});
     for (int i = 0; i < 60; ++i) game().Tick();  // the start screen has settled
     canvas.Layout();
-    const UiRect r = W("StartUI/Panel/StartBtn")->screenRect();
+    const UiRect r = W("MainUI/StartBtn")->screenRect();
     const Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
-    ASSERT_EQ(canvas.HitTest(centre), W("StartUI/Panel/StartBtn"));
+    ASSERT_EQ(canvas.HitTest(centre), W("MainUI/StartBtn"));
     canvas.PointerDown(centre);
     canvas.PointerUp(centre);
     for (int i = 0; i < 5; ++i) game().Tick();

@@ -1,0 +1,80 @@
+#pragma once
+// The main menu ("MainUI"): the player's name, the stage plane with its win pips, the start button,
+// and the buttons to the shop, sign-in, quests, activities, settings and the debug panel. A button
+// whose page no feature has registered yet stays hidden. The counters above it are the counters
+// bar (TopBarPage); the menu's rules live in MainMenu.
+#include <functional>
+#include <vector>
+
+#include "engine/math/Vec2.hpp"
+
+#include "engine/time/Owner.hpp"
+#include "game/frontend/Page.hpp"
+
+namespace fr {
+
+class Clock;
+class GameData;
+class LevelManager;
+class PageRoutes;
+
+class MainMenuPage : public Page {
+  public:
+    static constexpr float kEntrySlide = 0.6f;
+
+    MainMenuPage(PageServices services, GameData& data, LevelManager& level, PageRoutes& routes,
+                 const Clock& clock);
+
+    // The start button (and a reward level's magnet offer after it).
+    std::function<void()> onStart;
+
+    void OnOpen() override;
+    void OnClose() override;
+    bool AutoAnswer(const AutoAnswerPolicy& policy) override;
+
+    // Shows or hides the secondary controls (hint text, side buttons, settings, name field).
+    void ToggleSubUI(bool visible);
+    void RefreshStagePlane();
+    void RefreshHints();
+    // Moves the panel down by the screen's unsafe band (layout units).
+    void ApplyDangerousH(float units);
+    // Relabels the texts set in code after a language change.
+    void DynamicTranslate() { RefreshStagePlane(); }
+    Widget* startButton() { return start_; }
+
+  protected:
+    void OnBuild() override;
+
+  private:
+    void BindButtons();
+    void ShowRegisteredButtons();
+    void OnNameEdited(const std::string& text);
+    void AnimateMainUI();
+    void StartEffects();
+    void Halo(Widget* circle);
+    void Sweep(Widget* strip, float from, float to, float every);
+
+    GameData& data_;
+    LevelManager& level_;
+    PageRoutes& routes_;
+    const Clock& clock_;
+    Owner effects_;  // the attention effects; they stop when the menu closes
+    Widget* panel_ = nullptr;
+    Widget* name_ = nullptr;
+    Widget* plane_ = nullptr;
+    Widget* start_ = nullptr;
+    Widget* startText_ = nullptr;
+    Widget* bottom_ = nullptr;
+    Widget* bottomRight_ = nullptr;
+    Widget* setting_ = nullptr;
+    float dangerousH_ = 0;
+    // Where the entry animation brings each sliding part to rest, taken from the prefab.
+    struct Slide {
+        Widget* widget;
+        Vec2 home;
+        Vec2 offset;
+    };
+    std::vector<Slide> slides_;
+};
+
+}  // namespace fr
