@@ -1,10 +1,12 @@
 #include "game/Game.hpp"
 
+#include "game/daily/DailySystems.hpp"
 #include "game/data/Catalogue.hpp"
 #include "game/device/FSystemSetting.hpp"
 #include "game/frontend/NoticeQueue.hpp"
 #include "game/frontend/PageRoutes.hpp"
 #include "game/frontend/PageStack.hpp"
+#include "game/frontend/TopBarPage.hpp"
 #include "game/frontend/UIManager.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/RaceScene.hpp"
@@ -68,6 +70,13 @@ Game::Game(GameOptions options) : options_(std::move(options)), scheduler_(clock
     sdk_->SetAnalytics(analytics_.get());
     sdk_->Start();
 
+    // After the SDK and before the profile's first save, so that save holds the refresh moment.
+    daily_ = std::make_unique<DailySystems>(
+        DailySystems::Services{log_, clock_, scheduler_, events_, *prefs_, *data_, config_, *sdk_,
+                               *analytics_},
+        PageServices{log_, *canvas_, *uiPages_, scheduler_, tweens_, events_}, *pageStack_, *routes_);
+    daily_->Start();
+
     // The scene has started.
     data_->Start();
     prefs_->Commit();
@@ -125,11 +134,14 @@ RaceScene& Game::BuildMainScene(PointerSource* finger) {
         cameraRig_->SetHighEnd(highEnd);
     }
     race_->Start();
-    uiManager_ = std::make_unique<UIManager>(
-        UIManager::Services{log_, scheduler_, tweens_, events_, *data_, config_, random_, *sdk_, *analytics_,
-                            *routes_, clock_},
-        *canvas_, *uiPages_, *pageStack_, *race_);
+    uiManager_ =
+        std::make_unique<UIManager>(UIManager::Services{log_, scheduler_, tweens_, events_, *data_, config_,
+                                                        random_, *sdk_, *analytics_, *routes_, clock_},
+                                    *canvas_, *uiPages_, *pageStack_, *race_);
     ConnectCamera();
+    daily_->AttachCounter(uiManager_->counters().root().Find("Bar/Stamina"));
+    uiManager_->stamina.hasEnough = [this](int n) { return daily_->stamina().HasEnoughStamina(n); };
+    uiManager_->stamina.spend = [this](int n) { daily_->stamina().MinusStamina(n); };
     return *race_;
 }
 
@@ -196,6 +208,7 @@ void Game::ConnectCamera() {
 
 Game::~Game() {
     uiManager_.reset();
+    daily_.reset();
     routes_.reset();
     images_.reset();
     notices_.reset();
@@ -226,6 +239,7 @@ void Game::Tick(float realSeconds) {
     }
     notices_->Update();
     data_->Update(clock_.deltaTime());
+    daily_->Update(clock_.deltaTime());
     pools_->Update(clock_.deltaTime());
     // Downloads and decoded pictures arrive on the main thread.
     if (http_) http_->Poll();
@@ -243,6 +257,7 @@ void Game::Tick(float realSeconds) {
 
 void Game::OnApplicationFocus(bool hasFocus) {
     data_->OnApplicationFocus(hasFocus);
+    daily_->OnApplicationFocus(hasFocus);
     // Losing focus is the app's pause: the pause user properties go out.
     if (!hasFocus && race_) race_->gameManager().OnApplicationPause();
     prefs_->Commit();

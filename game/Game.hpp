@@ -87,6 +87,7 @@ class PageStack;
 class NoticeQueue;
 class PageRoutes;
 class ImageCache;
+class DailySystems;
 class RaceCameraRig;
 class FSystemSetting;
 
@@ -115,6 +116,8 @@ class Game {
     PageRoutes& routes() { return *routes_; }
     // Pictures for widgets from files (under the data folder) and URLs, loaded off the frame.
     ImageCache& images() { return *images_; }
+    // The daily refresh and stamina.
+    DailySystems& daily() { return *daily_; }
     HttpClient* http() { return http_.get(); }
     // The widget tree's root; the window sets its screen size, headless runs keep the finger's.
     Canvas& canvas() { return *canvas_; }
@@ -202,6 +205,7 @@ class Game {
     std::unique_ptr<PageRoutes> routes_;
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<ImageCache> images_;
+    std::unique_ptr<DailySystems> daily_;
     std::unique_ptr<RaceScene> race_;           // it refers to everything above
     std::unique_ptr<RaceCameraRig> cameraRig_;  // fills the race's camera hooks; goes before it
     std::unique_ptr<UIManager> uiManager_;      // last: it refers to the race and the Canvas

@@ -6,7 +6,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config git
           libcurl4-openssl-dev libcpp-httplib-dev libstb-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           libglfw3-dev libepoxy-dev libopenal-dev fonts-wqy-microhei
-          xvfb xauth libgl1-mesa-dri
+          xvfb xauth xdotool libgl1-mesa-dri
           clang libclang-rt-14-dev)
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -26,8 +26,8 @@ class Loop {
             // Fades to silence over the last 20 ms, so a cut note does not click.
             const float tail = std::min(1.0f, (length - t) / 0.02f);
             const float env = rise * tail * std::exp(-t / decay);
-            const float wave =
-                std::sin(kTwoPi * hz * t) + brightness * std::sin(kTwoPi * 2.0f * hz * t) * std::exp(-t * 6.0f);
+            const float wave = std::sin(kTwoPi * hz * t) +
+                               brightness * std::sin(kTwoPi * 2.0f * hz * t) * std::exp(-t * 6.0f);
             Add(first + i, level * env * wave);
         }
     }
@@ -67,7 +67,7 @@ float Hz(int midi) {
 }
 
 struct Chord {
-    int root;                 // bass note
+    int root;                  // bass note
     std::array<int, 4> tones;  // arpeggio, low to high
 };
 
@@ -75,10 +75,8 @@ struct Chord {
 std::vector<int16_t> MenuTheme() {
     constexpr int kBeat = MusicSynth::kSampleRate / 2;  // 120 bpm: a whole number of samples
     constexpr float beat = static_cast<float>(kBeat) / kRate;
-    const std::array<Chord, 4> bars{{{48, {60, 64, 67, 72}},
-                                     {45, {57, 60, 64, 69}},
-                                     {41, {57, 60, 65, 69}},
-                                     {43, {59, 62, 67, 71}}}};
+    const std::array<Chord, 4> bars{
+        {{48, {60, 64, 67, 72}}, {45, {57, 60, 64, 69}}, {41, {57, 60, 65, 69}}, {43, {59, 62, 67, 71}}}};
     constexpr std::array<int, 8> pattern{0, 1, 2, 3, 2, 1, 2, 1};
     Loop loop(static_cast<size_t>(kBeat) * 16);
     for (size_t bar = 0; bar < bars.size(); ++bar) {
@@ -87,8 +85,8 @@ std::vector<int16_t> MenuTheme() {
         loop.Note(at, Hz(c.root), 4.0f * beat, 1.2f, 0.55f, 0.2f);
         loop.Note(at + 2.0f * beat, Hz(c.root + 12), 2.0f * beat, 0.6f, 0.25f, 0.2f);
         for (size_t step = 0; step < pattern.size(); ++step)
-            loop.Note(at + static_cast<float>(step) * beat / 2.0f, Hz(c.tones[pattern[step]]), beat * 1.5f, 0.35f,
-                      0.3f, 0.35f);
+            loop.Note(at + static_cast<float>(step) * beat / 2.0f, Hz(c.tones[pattern[step]]), beat * 1.5f,
+                      0.35f, 0.3f, 0.35f);
     }
     return loop.ToPcm();
 }
@@ -98,10 +96,8 @@ std::vector<int16_t> MenuTheme() {
 std::vector<int16_t> RaceTheme() {
     constexpr int kBeat = MusicSynth::kSampleRate * 60 / 140;  // 9450 samples
     constexpr float beat = static_cast<float>(kBeat) / kRate;
-    const std::array<Chord, 4> bars{{{45, {69, 72, 76, 81}},
-                                     {41, {69, 72, 77, 81}},
-                                     {48, {67, 72, 76, 79}},
-                                     {43, {67, 71, 74, 79}}}};
+    const std::array<Chord, 4> bars{
+        {{45, {69, 72, 76, 81}}, {41, {69, 72, 77, 81}}, {48, {67, 72, 76, 79}}, {43, {67, 71, 74, 79}}}};
     constexpr std::array<int, 16> pattern{0, 1, 2, 3, 2, 1, 0, 1, 2, 3, 2, 3, 1, 2, 3, 2};
     Loop loop(static_cast<size_t>(kBeat) * 16);
     uint32_t seed = 0x5eed1234u;
@@ -114,8 +110,8 @@ std::vector<int16_t> RaceTheme() {
             if (eighth % 2 == 1) loop.Tick(t, 0.25f, seed);
         }
         for (size_t step = 0; step < pattern.size(); ++step)
-            loop.Note(at + static_cast<float>(step) * beat / 4.0f, Hz(c.tones[pattern[step]]), beat * 0.9f, 0.15f,
-                      0.22f, 0.4f);
+            loop.Note(at + static_cast<float>(step) * beat / 4.0f, Hz(c.tones[pattern[step]]), beat * 0.9f,
+                      0.15f, 0.22f, 0.4f);
     }
     return loop.ToPcm();
 }

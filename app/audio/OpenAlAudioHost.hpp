@@ -1,7 +1,7 @@
 #pragma once
 // The game's sounds through OpenAL: the synthesised one-shots on a small pool of voices, the
-// looping engine tone and the two music loops, one source each, crossfaded by their gains. Without an audio device (build machines, virtual displays) it says so once
-// in the log and every call does nothing.
+// looping engine tone and the two music loops, one source each, crossfaded by their gains. Without an audio
+// device (build machines, virtual displays) it says so once in the log and every call does nothing.
 #include <AL/al.h>
 #include <AL/alc.h>
 

@@ -17,7 +17,11 @@ StaminaCounter::StaminaCounter(Widget& root, StaminaSystem& stamina, Scheduler& 
     text_ = Need(root, "StaminaText", log);
     bar_ = Need(root, "StaminaBar", log);
     countdown_ = Need(root, "Countdown", log);
-    events_.StaminaChanged.Add([this] { Restart(); }, this);
+    events_.StaminaChanged.Add(
+        [this] {
+            if (!paused_) Restart();
+        },
+        this);
     Restart();
 }
 
@@ -38,6 +42,7 @@ void StaminaCounter::Restart() {
 }
 
 void StaminaCounter::OnApplicationFocus(bool hasFocus) {
+    paused_ = !hasFocus;
     if (hasFocus) {
         Restart();
     } else {

@@ -54,6 +54,7 @@ class StaminaCounter {
     Owner barOwner_;
     TimerHandle timer_;
     float barTarget_ = -1;  // below 0 until the first drawing
+    bool paused_ = false;
 };
 
 }  // namespace fr

@@ -18,9 +18,6 @@
 
 namespace fr {
 
-const Color OptionsPage::kOnColour{12.0f / 255.0f, 201.0f / 255.0f, 7.0f / 255.0f, 1.0f};
-const Color OptionsPage::kOffColour{94.0f / 255.0f, 94.0f / 255.0f, 94.0f / 255.0f, 1.0f};
-
 namespace {
 constexpr float kCircleX = 35.0f;
 constexpr float kSwitchSeconds = 0.3f;
@@ -189,9 +186,9 @@ void OptionsPage::OpenLanguagePanel() {
 void OptionsPage::CloseLanguagePanel() {
     if (!languagePanel_ || !languagePanel_->activeSelf()) return;
     Widget* panel = languagePanel_;
-    ScaleTo(s_.tweens, panel->owner(), *panel, 0.0f, kOpenSeconds)
-        .SetEase(Ease::InBack)
-        .OnComplete([panel] { Show(panel, false); });
+    ScaleTo(s_.tweens, panel->owner(), *panel, 0.0f, kOpenSeconds).SetEase(Ease::InBack).OnComplete([panel] {
+        Show(panel, false);
+    });
 }
 
 void OptionsPage::ShowSensitivity() {

@@ -5,6 +5,7 @@
 // keeps the rider's finger up and offers "ReturnMainBtn" instead. Closing resumes the race.
 #include <functional>
 
+#include "engine/math/Color.hpp"
 #include "game/frontend/Page.hpp"
 
 namespace fr {
@@ -16,8 +17,8 @@ class OptionsPage : public Page {
   public:
     static constexpr float kOpenSeconds = 0.3f;
     // The switch colours, on and off.
-    static const Color kOnColour;
-    static const Color kOffColour;
+    static constexpr Color kOnColour{12.0f / 255.0f, 201.0f / 255.0f, 7.0f / 255.0f, 1.0f};
+    static constexpr Color kOffColour{94.0f / 255.0f, 94.0f / 255.0f, 94.0f / 255.0f, 1.0f};
 
     OptionsPage(PageServices services, PlayerOptions& options, RaceScene& race);
 
@@ -75,7 +76,7 @@ class OptionsPage : public Page {
     bool returning_ = false;   // the race was abandoned: it stays paused for the way back
     bool dragging_ = false;    // the knob is held
     bool settingSlider_ = false;
-    int visit_ = 0;            // each opening; a close scheduled by an older one is ignored
+    int visit_ = 0;  // each opening; a close scheduled by an older one is ignored
 };
 
 }  // namespace fr

@@ -16,6 +16,7 @@ class OverMaskPage : public Page {
     // What happens behind the mask, in order.
     struct Steps {
         std::function<void()> atDark;     // the screen is black: close the race's pages, reset
+        std::function<bool()> mayGoOn;    // held here (a page over the mask) until true
         std::function<void()> atFadeOut;  // the mask starts to fade: show the menu
         std::function<void()> atEnd;      // the mask is gone
     };

@@ -28,6 +28,7 @@ PageStack::~PageStack() {
     // Pages go first: their widgets live on the canvas, which outlives the stack.
     open_.clear();
     pages_.clear();
+    refused_.clear();
     canvas_.DestroyPage(backdrop_);
 }
 
@@ -35,6 +36,7 @@ void PageStack::Add(std::unique_ptr<Page> page) {
     if (!page) return;
     if (Find(page->name())) {
         log_.Error("pages: a second page named \"" + page->name() + "\" was registered; it is left out");
+        refused_.push_back(std::move(page));  // kept alive: the caller still holds a reference
         return;
     }
     page->AttachStack(this);

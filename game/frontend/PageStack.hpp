@@ -98,8 +98,9 @@ class PageStack {
     Canvas& canvas_;
     Log& log_;
     std::vector<std::unique_ptr<Page>> pages_;
-    std::vector<PageOptions> lastOptions_;  // by registration index
-    std::vector<Entry> open_;               // in opening order
+    std::vector<std::unique_ptr<Page>> refused_;  // duplicates: never shown, never destroyed early
+    std::vector<PageOptions> lastOptions_;        // by registration index
+    std::vector<Entry> open_;                     // in opening order
     Widget* backdrop_ = nullptr;
 };
 

@@ -9,6 +9,7 @@ namespace fr {
 RatePage::RatePage(PageServices services, GameData& data) : Page(services, "RateUI"), data_(data) {}
 
 void RatePage::OnBuild() {
+    panel_ = Need("Panel");
     rate_ = Need("RateBtn");
     close_ = Need("CloseBtn");
     OnClick("RateBtn", [this] { OnRate(); });
@@ -17,7 +18,7 @@ void RatePage::OnBuild() {
 
 void RatePage::OnOpen() {
     done_ = false;
-    ScaleIn(Need("Panel"), 0.0f);
+    ScaleIn(panel_, 0.0f);
 }
 
 void RatePage::OnRate() {

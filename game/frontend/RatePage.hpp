@@ -30,6 +30,7 @@ class RatePage : public Page {
     void Finish();
 
     GameData& data_;
+    Widget* panel_ = nullptr;
     Widget* rate_ = nullptr;
     Widget* close_ = nullptr;
     bool done_ = false;  // one answer per showing

@@ -9,10 +9,13 @@
 #include "game/frontend/OverMaskPage.hpp"
 #include "game/frontend/PageRoutes.hpp"
 #include "game/frontend/PageStack.hpp"
+#include "game/frontend/RatePage.hpp"
 #include "game/frontend/ResultPage.hpp"
 #include "game/frontend/RevivePage.hpp"
+#include "game/frontend/SceneUnlockPage.hpp"
 #include "game/frontend/TopBarPage.hpp"
 #include "game/frontend/TutEndPage.hpp"
+#include "game/frontend/UserGuidePage.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/GameUI.hpp"
 #include "game/race/HudView.hpp"
@@ -73,6 +76,10 @@ void UIManager::RegisterPages(UiPages& pages, Canvas& canvas) {
     result_ = &stack_.Register(std::make_unique<ResultPage>(ps, end));
     tutEnd_ = &stack_.Register(std::make_unique<TutEndPage>(ps, end));
     mask_ = &stack_.Register(std::make_unique<OverMaskPage>(ps));
+    guide_ = &stack_.Register(std::make_unique<UserGuidePage>(ps, race_.player()));
+    unlock_ = &stack_.Register(
+        std::make_unique<SceneUnlockPage>(ps, s_.data, race_.gameManager(), s_.analytics, videos_));
+    rate_ = &stack_.Register(std::make_unique<RatePage>(ps, s_.data));
     // The HUD's widgets exist before the first race: the race reports into them from its start.
     hud_->Build();
 }
@@ -81,8 +88,7 @@ void UIManager::WireHooks() {
     GameManager::Hooks& hooks = race_.gameManager().hooks;
     hooks.showReviveUI = [this] { ShowReviveUI(); };
     hooks.showResultUI = [this] { ShowResultUI(); };
-    // No rating page yet: the results follow at once, as after the rating page closes.
-    hooks.showRateUI = [this] { ShowResultUI(); };
+    hooks.showRateUI = [this] { ShowRateUI(); };
     hooks.showTutorialEnd = [this] { ShowTutorialEnd(); };
     // No lucky box page yet: the reward end panel follows, as when that page closes.
     hooks.showLuckyBox = [this] { showRewardLevelEnd(); };
@@ -112,6 +118,11 @@ void UIManager::WireHooks() {
         ReturnMainUI();
     };
     tutEnd_->onRewardPaid = [this] { ResultHandle(); };
+    unlock_->onContinue = [this] { isClickContiune = true; };
+    rate_->onDone = [this] {
+        stack_.Close(*rate_);
+        ShowResultUI();
+    };
 }
 
 void UIManager::ShowCounters(bool show) {
@@ -192,6 +203,8 @@ void UIManager::OnRaceStarted() {
     ShowCounters(false);
     stack_.Open(hud_->name(), kScreen);
     const bool tutorial = s_.data.isNoviceGuide == 1;
+    // The tutorial's hints lie over the race; they never take the finger.
+    if (tutorial) stack_.Open(guide_->name(), PageOptions{PageLayer::Popup, false, false, false});
     if (tutorial && camera.UseTutCam) camera.UseTutCam();
     if (!tutorial && camera.UseGameCam) camera.UseGameCam();
 }
@@ -238,6 +251,11 @@ void UIManager::ShowResultUI() {
     }
 }
 
+void UIManager::ShowRateUI() {
+    stack_.Close(*hud_);
+    stack_.Open(rate_->name(), PageOptions{PageLayer::Popup, true, true, false});
+}
+
 void UIManager::ResultUIAppear() {
     // No lucky box page yet: with the treasure chest picked up the results still show directly.
     result_->Appear();
@@ -265,6 +283,7 @@ void UIManager::RefreshlevleProgress() {
 
 void UIManager::ShowTutorialEnd() {
     tutEnd_->Prepare(TutEndPage::Mode::Tutorial);
+    stack_.Close(*guide_);
     stack_.Close(*hud_);
     stack_.Open(tutEnd_->name(), kPopup);
     ShowCounters(true);
@@ -325,11 +344,13 @@ void UIManager::WaitingReturn() {
 }
 
 void UIManager::ReturnTransition() {
-    mask_->Run({[this] { AtDark(); }, [this] { AtFadeOut(); }, [this] { AtEnd(); }});
+    mask_->Run({[this] { AtDark(); }, [this] { return isClickContiune; }, [this] { AtFadeOut(); },
+                [this] { AtEnd(); }});
 }
 
 void UIManager::AtDark() {
     stack_.Close(*tutEnd_);
+    stack_.Close(*guide_);
     stack_.Close(*hud_);
     stack_.Close(*result_);
     stack_.Close(*revive_);
@@ -341,10 +362,16 @@ void UIManager::AtDark() {
     gm.ResetGame();
     if (camera.UseLobbyCam) camera.UseLobbyCam();
     ShowCounters(true);
-    // The stage-unlock and trial-reward pages come later; there is nothing to wait for yet.
+    // A stage just finished shows what it unlocked, over the mask; the way back waits for it.
+    isClickContiune = true;
+    if (SceneUnlockPage::ShouldShow(s_.data, result_->isNextBigLevel)) {
+        isClickContiune = false;
+        stack_.Open(unlock_->name(), PageOptions{PageLayer::Mask, true, false, false});
+    }
 }
 
 void UIManager::AtFadeOut() {
+    stack_.Close(*unlock_);
     InitData();
     stack_.Open(menu_->name(), kScreen);
 }

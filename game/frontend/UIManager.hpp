@@ -18,6 +18,9 @@ namespace fr {
 class Canvas;
 class Clock;
 class MagnetPage;
+class UserGuidePage;
+class SceneUnlockPage;
+class RatePage;
 class MainMenuPage;
 class PageRoutes;
 class EventManager;
@@ -143,6 +146,11 @@ class UIManager {
     HudView& hud();
     MainMenuPage& mainMenu() { return *menu_; }
     MagnetPage& magnetPage() { return *magnet_; }
+    UserGuidePage& userGuide() { return *guide_; }
+    SceneUnlockPage& unlockPage() { return *unlock_; }
+    RatePage& ratePage() { return *rate_; }
+    // The rating prompt in place of the results; the results follow when it closes.
+    void ShowRateUI();
     TopBarPage& counters() { return *counters_; }
     HudPage& hudPage() { return *hud_; }
     RevivePage& revivePage() { return *revive_; }
@@ -170,6 +178,9 @@ class UIManager {
     std::unique_ptr<FlyingIcons> icons_;
     MainMenuPage* menu_ = nullptr;
     MagnetPage* magnet_ = nullptr;
+    UserGuidePage* guide_ = nullptr;
+    SceneUnlockPage* unlock_ = nullptr;
+    RatePage* rate_ = nullptr;
     TopBarPage* counters_ = nullptr;
     HudPage* hud_ = nullptr;
     RevivePage* revive_ = nullptr;

@@ -6,6 +6,8 @@
 #include "engine/core/Log.hpp"
 
 #include "game/Game.hpp"
+#include "game/daily/DailySystems.hpp"
+#include "game/daily/StaminaSystem.hpp"
 #include "game/data/EventManager.hpp"
 #include "game/data/GameData.hpp"
 #include "game/frontend/UIManager.hpp"
@@ -72,6 +74,8 @@ void Simulator::WireHooks() {
     GameUI& ui = scene_->ui();
     ui.revivePolicy = options_.revive;
     ui.rewardedVideo = pages.rewardedVideo;
+    game_.daily().rewardedVideo = pages.rewardedVideo;
+    game_.daily().videoAvailable = pages.videoAvailable;
     listener_ = game_.events().CompleteGame.Add([this](const CompetitionRecord& record) { Capture(record); });
     returnListener_ = game_.events().UIReturnToMain.Add([this] { returned_ = true; });
 }
@@ -127,6 +131,11 @@ SimRaceResult Simulator::RunRace() {
     result.tutorial = data.isNoviceGuide == 1;
     result.reward_level = !result.tutorial && scene_->levelManager().isRewardLevel();
     result.place = gm.PlayerRank;
+
+    // The simulator studies races, not the stamina economy: the rider always has a race's worth.
+    StaminaSystem& stamina = game_.daily().stamina();
+    const int cost = game_.config().staminaPerRace;
+    if (!stamina.HasEnoughStamina(cost)) stamina.AddStamina(cost);
 
     current_ = &result;
     completed_ = false;

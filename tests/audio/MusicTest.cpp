@@ -21,12 +21,10 @@ int Peak(const std::vector<int16_t>& pcm) {
     return peak;
 }
 
-// The largest step between neighbouring samples, the step from the last sample back to the first
-// included: a seam at the loop point would be the largest of all.
-int LargestStep(const std::vector<int16_t>& pcm, bool acrossTheSeam) {
+// The largest step between neighbouring samples inside the loop.
+int LargestStep(const std::vector<int16_t>& pcm) {
     int largest = 0;
     for (size_t i = 1; i < pcm.size(); ++i) largest = std::max(largest, std::abs(pcm[i] - pcm[i - 1]));
-    if (acrossTheSeam) return std::abs(pcm.front() - pcm.back());
     return largest;
 }
 
@@ -40,9 +38,11 @@ TEST(MusicSynthTest, EachTrackIsAFewSecondsLoopingQuietlyUnderTheEffects) {
         EXPECT_LE(seconds, 12.0) << name;
         EXPECT_EQ(Peak(pcm), MusicSynth::kPeak) << name;
         EXPECT_LT(MusicSynth::kPeak, AudioSynth::kPeak / 2);
-        // The loop ends where it starts: no step across the seam is larger than the music's own.
-        EXPECT_LE(LargestStep(pcm, true), LargestStep(pcm, false)) << name;
-        EXPECT_LT(std::abs(pcm.front() - pcm.back()), MusicSynth::kPeak / 10) << name;
+        // The loop ends where it starts: the step from the last sample back to the first is no
+        // larger than the music's own steps (a seam would click).
+        const int seam = std::abs(pcm.front() - pcm.back());
+        EXPECT_LE(seam, LargestStep(pcm)) << name;
+        EXPECT_LT(seam, MusicSynth::kPeak / 10) << name;
         // Not silence stretches: sound in every quarter.
         for (size_t q = 0; q < 4; ++q) {
             const std::vector<int16_t> part(pcm.begin() + static_cast<long>(q * pcm.size() / 4),
@@ -116,7 +116,8 @@ TEST(MusicHostTest, TheOpenAlHostCrossfadesAndTheSwitchSilencesIt) {
         host.PlayMusic("disco");
         EXPECT_EQ(host.music(), "race");
         int unknown = 0;
-        for (const std::string& line : log.Captured()) unknown += line.find("Unknown music") != std::string::npos;
+        for (const std::string& line : log.Captured())
+            unknown += line.find("Unknown music") != std::string::npos;
         EXPECT_EQ(unknown, 1);
     }
     ::unsetenv("ALSOFT_DRIVERS");

@@ -8,11 +8,11 @@
 #include "game/daily/DailySystems.hpp"
 #include "game/daily/GetStaminaPage.hpp"
 #include "game/daily/NotifyPage.hpp"
+#include "game/data/StoredForms.hpp"
 #include "game/frontend/PageRoutes.hpp"
 #include "game/frontend/PageStack.hpp"
 #include "game/services/CapturingAnalyticsSink.hpp"
 #include "game/services/ScriptedAdHost.hpp"
-#include "game/data/StoredForms.hpp"
 #include "support/GameFixture.hpp"
 #include "ui/UiPages.hpp"
 

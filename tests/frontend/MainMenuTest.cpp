@@ -35,7 +35,9 @@ TEST(MainMenuRules, NamesAreCutToTheirWidth) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string cut = MainMenu::CutName(c.in);
-        if (c.out) EXPECT_EQ(cut, c.out);
+        if (c.out) {
+            EXPECT_EQ(cut, c.out);
+        }
         EXPECT_LE(MainMenu::NameWidth(cut), MainMenu::kNameWidth);
         EXPECT_EQ(cut.find('\xff'), std::string::npos);
     }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/audio/AudioHost.hpp"
 #include "engine/device/VibrationHost.hpp"
@@ -42,12 +43,17 @@ class OptionsTest : public GameFixture {
         options_.reset();
         game().data().isNoviceGuide = 0;
         game().BuildMainScene();
-        options_ = std::make_unique<PlayerOptions>(PlayerOptions::Services{
-            game().data(), game().config(), game().audio(), game().analytics(), game().race()});
-        const PageServices ps{game().log(),       game().canvas(), *game().uiPages(),
-                              game().scheduler(), game().tweens(), game().events()};
-        page_ = &game().pageStack().Register(std::make_unique<OptionsPage>(ps, *options_, *game().race()));
-        page_->returnToMenu = [this] { game().uiManager()->ReturnMainUI(); };
+        // The front end may have registered the page already; else it is built here the same way.
+        page_ = game().pageStack().Get<OptionsPage>(kPage);
+        if (!page_) {
+            options_ = std::make_unique<PlayerOptions>(PlayerOptions::Services{
+                game().data(), game().config(), game().audio(), game().analytics(), game().race()});
+            const PageServices ps{game().log(),       game().canvas(), *game().uiPages(),
+                                  game().scheduler(), game().tweens(), game().events()};
+            page_ =
+                &game().pageStack().Register(std::make_unique<OptionsPage>(ps, *options_, *game().race()));
+            page_->returnToMenu = [this] { game().uiManager()->ReturnMainUI(); };
+        }
         Step();
     }
     void RestartGame() {
@@ -131,8 +137,9 @@ TEST(PlayerOptionsRounding, AReleasedKnobSettlesOnTheNearestTenth) {
 TEST_F(OptionsTest, TheSliderSetsTheSteeringGainBetweenItsLimits) {
     GameConfig& config = game().config();
     ASSERT_LT(config.lateralSpeedMin, config.lateralSpeedMax);
-    auto expected = [&](float s) {
-        return config.lateralSpeedMin + s * (config.lateralSpeedMax - config.lateralSpeedMin);
+    auto expected = [this](float s) {
+        const GameConfig& c = game().config();  // the restarted game's too
+        return c.lateralSpeedMin + s * (c.lateralSpeedMax - c.lateralSpeedMin);
     };
     // The stored setting steers from the start.
     EXPECT_FLOAT_EQ(config.lateralSpeed, expected(game().data().Sensitivity));
@@ -251,18 +258,28 @@ TEST_F(OptionsTest, ReturnMainBtnLeavesTheRaceForTheMenuAndPaysNothing) {
     EXPECT_NE(gm().gameState, GameState::playing);
 }
 
-TEST_F(OptionsTest, TheTutorialRaceHasNoSettingsButtonAndAutoplayCloses) {
+TEST_F(OptionsTest, TheTutorialRaceHasNoSettingsButton) {
     game().data().isNoviceGuide = 1;
     StartRace();
     EXPECT_FALSE(Shown("GameUI", "GameSetingBtn"));
     EXPECT_FALSE(Tap("GameUI", "GameSetingBtn"));
     EXPECT_FALSE(Shown(kPage));
-    // Autoplay closes the page the way a player does.
-    ASSERT_TRUE(game().routes().OpenPopup(kPage));
-    StepSeconds(0.5f);
+    EXPECT_EQ(gm().gameState, GameState::playing);
+}
+
+TEST_F(OptionsTest, AutoplayClosesThePageAndTheCloseIsAnnounced) {
+    std::vector<UIClickType> clicks;
+    game().events().UIClicked.Add([&](UIClickType type) { clicks.push_back(type); });
+    OpenFromMenu();
     EXPECT_TRUE(game().pageStack().AutoAnswer(AutoAnswerPolicy{}));
+    EXPECT_FALSE(game().pageStack().AutoAnswer(AutoAnswerPolicy{}));  // one close, not two
     StepSeconds(0.5f);
     EXPECT_FALSE(Shown(kPage));
+    EXPECT_EQ(clicks, std::vector<UIClickType>{UIClickType::closeOption});
+    // It opens again as new.
+    OpenFromMenu();
+    EXPECT_TRUE(Shown(kPage, "Panel/ButtonRow/CloseBtn"));
+    EXPECT_TRUE(game().pageStack().AutoAnswer(AutoAnswerPolicy{}));
 }
 
 }  // namespace

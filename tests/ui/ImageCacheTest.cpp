@@ -140,7 +140,7 @@ TEST_F(ImageCacheTest, FilesThatCannotBeShownFailToThePlaceholder) {
     };
     const Case cases[] = {
         {"file:missing.png", "no such file"},
-        {"file:truncated.png", "broken PNG data"},
+        {"file:truncated.png", "PNG chunks run past the end"},
         {"file:text.png", "not a PNG"},
         {"file:huge.png", "100000x100000"},
         {"file:big.png", "larger than"},

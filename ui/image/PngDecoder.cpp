@@ -41,6 +41,26 @@ bool HeaderSize(std::string_view bytes, uint32_t& width, uint32_t& height) {
     return true;
 }
 
+// The decoder trusts chunk lengths and copies from empty image-data chunks: walk the chunks first
+// and refuse a length that runs past the end of the file, or an image-data chunk holding nothing.
+bool ChunksFit(std::string_view b) {
+    size_t at = 8;
+    while (b.size() >= at + 12) {
+        const uint32_t length = BigEndian32(b, at);
+        if (length > b.size() - at - 12) return false;
+        const std::string_view kind = b.substr(at + 4, 4);
+        if (kind == "IDAT" && length == 0) return false;
+        if (kind == "IEND") return true;
+        at += 12 + length;
+    }
+    return false;
+}
+
+std::string Reason() {
+    const char* why = stbi_failure_reason();
+    return why ? why : "no reason given";
+}
+
 }  // namespace
 
 bool PngDecoder::HasSignature(std::string_view bytes) {
@@ -68,16 +88,20 @@ bool PngDecoder::Decode(std::string_view bytes, DecodedImage& out, std::string& 
                 " pixels exceeds " + std::to_string(kMaxSide) + "x" + std::to_string(kMaxSide);
         return false;
     }
+    if (!ChunksFit(bytes)) {
+        error = "PNG chunks run past the end of the file or hold no image data";
+        return false;
+    }
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int length = static_cast<int>(bytes.size());
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(data, length, &width, &height, &channels) || width <= 0 || height <= 0) {
-        error = std::string("unreadable PNG header (") + stbi_failure_reason() + ")";
+        error = "unreadable PNG header (" + Reason() + ")";
         return false;
     }
     stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
     if (!pixels) {
-        error = std::string("broken PNG data (") + stbi_failure_reason() + ")";
+        error = "broken PNG data (" + Reason() + ")";
         return false;
     }
     out.width = width;
