@@ -228,6 +228,7 @@ void Game::Tick(float realSeconds) {
     }
     // The host's answers (ads, bridge callbacks) arrive on the main thread, here.
     adHost_->Update(clock_.unscaledDeltaTime());
+    audio_->Update(clock_.unscaledDeltaTime());
     // 2. physics step: new contacts are delivered
     if (race_) race_->FixedPhysics(clock_.deltaTime());
     // 3. per-frame updates: player, computer riders, race controller, HUD, then daily systems, pages

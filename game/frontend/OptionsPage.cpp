@@ -120,8 +120,11 @@ void OptionsPage::OnClose() {
 
 void OptionsPage::PauseRace() {
     GameManager& gm = race_.gameManager();
-    pausedRace_ = gm.gameState == GameState::playing;
-    if (pausedRace_) gm.gameState = GameState::pause;
+    // Opened again while up: the race this page paused stays its to resume.
+    if (gm.gameState == GameState::playing) {
+        pausedRace_ = true;
+        gm.gameState = GameState::pause;
+    }
     race_.player().isShowSetting = true;
     if (gm.hooks.banner) gm.hooks.banner(true);
 }

@@ -26,7 +26,7 @@ Routine OverMaskPage::Transition(Steps steps) {
 
     if (steps.atDark) steps.atDark();
     co_await Wait(0.5f);
-    if (steps.mayGoOn) co_await WaitUntil(steps.mayGoOn);
+    if (steps.mayGoOn && !steps.mayGoOn()) co_await WaitUntil(steps.mayGoOn);
 
     FadeTo(s_.tweens, mask.owner(), mask, 0.0f, kFade);
     if (steps.atFadeOut) steps.atFadeOut();

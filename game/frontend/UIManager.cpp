@@ -1,14 +1,17 @@
 #include "game/frontend/UIManager.hpp"
 
+#include "engine/audio/AudioHost.hpp"
 #include "game/data/EventManager.hpp"
 #include "game/data/GameData.hpp"
 #include "game/frontend/FlyingIcons.hpp"
 #include "game/frontend/HudPage.hpp"
 #include "game/frontend/MagnetPage.hpp"
 #include "game/frontend/MainMenuPage.hpp"
+#include "game/frontend/OptionsPage.hpp"
 #include "game/frontend/OverMaskPage.hpp"
 #include "game/frontend/PageRoutes.hpp"
 #include "game/frontend/PageStack.hpp"
+#include "game/frontend/PlayerOptions.hpp"
 #include "game/frontend/RatePage.hpp"
 #include "game/frontend/ResultPage.hpp"
 #include "game/frontend/RevivePage.hpp"
@@ -20,6 +23,7 @@
 #include "game/race/GameUI.hpp"
 #include "game/race/HudView.hpp"
 #include "game/race/LevelManager.hpp"
+#include "game/race/RaceContext.hpp"
 #include "game/race/RaceScene.hpp"
 #include "game/race/Settlement.hpp"
 #include "game/riders/PlayerAvatar.hpp"
@@ -47,6 +51,7 @@ UIManager::UIManager(Services services, Canvas& canvas, UiPages& pages, PageStac
     WireHooks();
     stack_.Open(menu_->name(), kScreen);
     ShowCounters(true);
+    race_.context().audio.PlayMusic("menu");
 }
 
 UIManager::~UIManager() {
@@ -80,6 +85,11 @@ void UIManager::RegisterPages(UiPages& pages, Canvas& canvas) {
     unlock_ = &stack_.Register(
         std::make_unique<SceneUnlockPage>(ps, s_.data, race_.gameManager(), s_.analytics, videos_));
     rate_ = &stack_.Register(std::make_unique<RatePage>(ps, s_.data));
+    options_ = std::make_unique<PlayerOptions>(
+        PlayerOptions::Services{s_.data, s_.config, race_.context().audio, s_.analytics, &race_});
+    options_->onLanguageChanged = [this] { menu_->DynamicTranslate(); };
+    optionsPage_ = &stack_.Register(std::make_unique<OptionsPage>(ps, *options_, race_));
+    optionsPage_->returnToMenu = [this] { ReturnMainUI(); };
     // The HUD's widgets exist before the first race: the race reports into them from its start.
     hud_->Build();
 }
@@ -202,6 +212,7 @@ void UIManager::OnRaceStarted() {
     stack_.Close(*menu_);
     ShowCounters(false);
     stack_.Open(hud_->name(), kScreen);
+    race_.context().audio.PlayMusic("race");
     const bool tutorial = s_.data.isNoviceGuide == 1;
     // The tutorial's hints lie over the race; they never take the finger.
     if (tutorial) stack_.Open(guide_->name(), PageOptions{PageLayer::Popup, false, false, false});
@@ -374,6 +385,7 @@ void UIManager::AtFadeOut() {
     stack_.Close(*unlock_);
     InitData();
     stack_.Open(menu_->name(), kScreen);
+    race_.context().audio.PlayMusic("menu");
 }
 
 void UIManager::AtEnd() {

@@ -19,6 +19,8 @@ class Canvas;
 class Clock;
 class MagnetPage;
 class UserGuidePage;
+class OptionsPage;
+class PlayerOptions;
 class SceneUnlockPage;
 class RatePage;
 class MainMenuPage;
@@ -179,6 +181,8 @@ class UIManager {
     MainMenuPage* menu_ = nullptr;
     MagnetPage* magnet_ = nullptr;
     UserGuidePage* guide_ = nullptr;
+    std::unique_ptr<PlayerOptions> options_;
+    OptionsPage* optionsPage_ = nullptr;
     SceneUnlockPage* unlock_ = nullptr;
     RatePage* rate_ = nullptr;
     TopBarPage* counters_ = nullptr;

@@ -227,6 +227,9 @@ TEST_F(OptionsTest, FromARaceThePagePausesItAndTheRiderIgnoresTheFinger) {
     EXPECT_FLOAT_EQ(player().GetPositionZ(), z);
     finger.Release();
     Step();
+    // A second request while it is up changes nothing: the close still resumes the race.
+    ASSERT_TRUE(game().routes().OpenPopup(kPage));
+    StepSeconds(0.5f);
 
     ASSERT_TRUE(Tap(kPage, "Panel/ButtonRow/CloseBtn"));
     StepSeconds(0.5f);

@@ -235,8 +235,10 @@ TEST_F(StartupDownloadTest, AStalledServerFallsBackAfterTheStallLimitAndASlowOne
     EXPECT_TRUE(progressShown.contains("0 %"));
     EXPECT_TRUE(progressShown.contains("100 %")) << "the bar must still run to the end";
 
-    // About two seconds of a trickle, twice the stall limit.
-    Answer(Bundle("0.2", 4, 360), 200, Serve::Trickle);
+    // About four seconds of a trickle, twice the stall limit (a limit of two seconds leaves room
+    // for a busy machine's hiccups between two small writes).
+    stallSeconds = 2;
+    Answer(Bundle("0.2", 4, 720), 200, Serve::Trickle);
     EXPECT_EQ(StartGame(&accepted), LoadingTables::Downloaded);
     ASSERT_TRUE(accepted);
     EXPECT_EQ(Marker(*accepted), 4);
