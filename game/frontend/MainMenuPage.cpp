@@ -1,5 +1,6 @@
 #include "game/frontend/MainMenuPage.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -96,7 +97,7 @@ void MainMenuPage::ShowRegisteredButtons() {
 
 void MainMenuPage::OnOpen() {
     ShowRegisteredButtons();
-    if (name_ && name_->input()) name_->input()->SetText(data_.PlayerName, false);
+    ShowName();
     RefreshStagePlane();
     RefreshHints();
     ToggleSubUI(true);
@@ -106,6 +107,30 @@ void MainMenuPage::OnOpen() {
 
 void MainMenuPage::OnClose() {
     effects_.StopAll();
+}
+
+void MainMenuPage::ShowName() {
+    if (name_ && name_->input()) name_->input()->SetText(data_.PlayerName, false);
+}
+
+void MainMenuPage::ShowStaminaEffect(int amount) {
+    if (!start_ || !start_->parent()) return;
+    // The label lives beside the menu, not in it: the menu closes as the race starts.
+    auto label = std::make_unique<Widget>("StaminaEffect");
+    label->rect.anchoredPosition = {start_->rect.anchoredPosition.x, start_->rect.anchoredPosition.y + 120};
+    label->rect.sizeDelta = {300, 90};
+    Text& text = label->AddText();
+    text.text = (amount > 0 ? "+" : "") + std::to_string(amount);
+    text.fontSize = 64;
+    text.color = Color{1.0f, 0.35f, 0.3f, 1.0f};
+    Widget* w = s_.canvas.AddPage(std::move(label));
+    MoveTo(s_.tweens, w->owner(), *w, {w->rect.anchoredPosition.x, w->rect.anchoredPosition.y + kEffectRise},
+           kEffectSeconds);
+    // Opacity falls by a tenth every tenth of the duration, then the label goes.
+    for (int i = 1; i <= 10; ++i)
+        s_.scheduler.Invoke(w->owner(), kEffectSeconds * static_cast<float>(i) / 10.0f,
+                            [w, i] { w->alpha = std::max(0.0f, 1.0f - 0.1f * static_cast<float>(i)); });
+    s_.scheduler.Invoke(effectsOwner_, kEffectSeconds, [this, w] { s_.canvas.DestroyPage(w); });
 }
 
 void MainMenuPage::OnNameEdited(const std::string& text) {

@@ -41,6 +41,12 @@ class MainMenuPage : public Page {
     // Relabels the texts set in code after a language change.
     void DynamicTranslate() { RefreshStagePlane(); }
     Widget* startButton() { return start_; }
+    // The stored name into the field.
+    void ShowName();
+    // A label with the stamina change ("-5", "+10") rising from the start button and fading out.
+    void ShowStaminaEffect(int amount);
+    static constexpr float kEffectRise = 50.0f;
+    static constexpr float kEffectSeconds = 0.5f;
 
   protected:
     void OnBuild() override;
@@ -58,7 +64,8 @@ class MainMenuPage : public Page {
     LevelManager& level_;
     PageRoutes& routes_;
     const Clock& clock_;
-    Owner effects_;  // the attention effects; they stop when the menu closes
+    Owner effects_;       // the attention effects; they stop when the menu closes
+    Owner effectsOwner_;  // floating labels, which outlive the menu's closing
     Widget* panel_ = nullptr;
     Widget* name_ = nullptr;
     Widget* plane_ = nullptr;

@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "engine/tween/TweenManager.hpp"
 #include "game/data/EventManager.hpp"
 #include "game/data/GameData.hpp"
 #include "ui/Widget.hpp"
+#include "ui/tween/WidgetTweens.hpp"
 
 namespace fr {
 
@@ -17,11 +19,41 @@ void TopBarPage::OnBuild() {
     diamondIcon_ = Need("Bar/diamond");
     coinBox_ = Need("Bar/CoinBox");
     diamondBox_ = Need("Bar/DiamondBox");
+    stamina_ = root().Find("Bar/Stamina");
+    staminaImage_ = stamina_ ? stamina_->Find("Image") : nullptr;
     Listen(s_.events.WalletChanged, [this] { StartRoll(); });
     RefreshNow();
 }
 
+void TopBarPage::FlashStamina() {
+    if (!stamina_) return;
+    flashing_ = true;
+    Owner& owner = stamina_->owner();
+    if (staminaImage_ && staminaImage_->image()) {
+        const Color before = staminaImage_->image()->color;
+        Sequence& red = s_.tweens.CreateSequence(owner);
+        red.Append(ColorTo(s_.tweens, owner, *staminaImage_, Color{1, 0, 0, 1}, 0.4f));
+        red.Append(ColorTo(s_.tweens, owner, *staminaImage_, before, 0.5f));
+    }
+    Sequence& size = s_.tweens.CreateSequence(owner);
+    size.Append(ScaleTo(s_.tweens, owner, *stamina_, 1.0f, 0.4f));
+    size.Append(ScaleTo(s_.tweens, owner, *stamina_, 0.8f, 0.5f));
+    s_.scheduler.Invoke(rollOwner_, kFlashSeconds, [this] {
+        flashing_ = false;
+        if (stamina_) stamina_->rect.localScale = {1, 1, 1};
+    });
+}
+
+void TopBarPage::HideMoney() {
+    for (const char* part :
+         {"Bar/CoinBox", "Bar/coin", "Bar/CoinText", "Bar/DiamondBox", "Bar/diamond", "Bar/DiamondText"})
+        Show(root().Find(part), false);
+}
+
 void TopBarPage::OnOpen() {
+    for (const char* part :
+         {"Bar/CoinBox", "Bar/coin", "Bar/CoinText", "Bar/DiamondBox", "Bar/diamond", "Bar/DiamondText"})
+        Show(root().Find(part), true);
     // A roll under way goes on; otherwise the balances show as they are.
     if (!s_.scheduler.IsActive(roll_)) RefreshNow();
 }

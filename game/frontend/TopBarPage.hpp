@@ -26,6 +26,11 @@ class TopBarPage : public Page {
     Widget* coinIcon() { return coinIcon_; }
     Widget* diamondIcon() { return diamondIcon_; }
     int shownCoins() const { return coinRoll_.shown(); }
+    // A paid race start: the stamina counter flashes red and shrinks while the money hides.
+    static constexpr float kFlashSeconds = 2.0f;
+    void FlashStamina();
+    bool flashing() const { return flashing_; }
+    void HideMoney();
     int shownDiamonds() const { return diamondRoll_.shown(); }
 
   protected:
@@ -47,6 +52,9 @@ class TopBarPage : public Page {
     CounterRoll diamondRoll_;
     Owner rollOwner_;
     TimerHandle roll_;
+    Widget* stamina_ = nullptr;
+    Widget* staminaImage_ = nullptr;
+    bool flashing_ = false;
 };
 
 }  // namespace fr

@@ -6,6 +6,7 @@
 #include "game/frontend/FlyingIcons.hpp"
 #include "game/frontend/HudPage.hpp"
 #include "game/frontend/MagnetPage.hpp"
+#include "game/frontend/MainMenu.hpp"
 #include "game/frontend/MainMenuPage.hpp"
 #include "game/frontend/OptionsPage.hpp"
 #include "game/frontend/OverMaskPage.hpp"
@@ -31,6 +32,7 @@
 #include "game/services/FEventSDK.hpp"
 #include "game/services/SDKTool.hpp"
 #include "game/shop/SkinTrialReturn.hpp"
+#include "ui/Widget.hpp"
 
 namespace fr {
 
@@ -49,9 +51,24 @@ UIManager::UIManager(Services services, Canvas& canvas, UiPages& pages, PageStac
     icons_ = std::make_unique<FlyingIcons>(canvas, s_.tweens);
     RegisterPages(pages, canvas);
     WireHooks();
+    if (s_.data.PlayerName.empty()) GeneratePlayerName();
     stack_.Open(menu_->name(), kScreen);
     ShowCounters(true);
     race_.context().audio.PlayMusic("menu");
+}
+
+void UIManager::GeneratePlayerName() {
+    s_.analytics.LogClickEvent(analytics::button::randomPlayerName);
+    const int index = race_.gameManager().RandomAIID();
+    const auto& names = s_.data.catalogue().AINames();
+    if (index < 0 || index >= static_cast<int>(names.size())) return;
+    const AINameEntity& n = names[static_cast<size_t>(index)];
+    s_.data.PlayerName = MainMenu::CutName(s_.data.CurrentLanguage == "CN" ? n.nameCN : n.name);
+    menu_->ShowName();
+}
+
+void UIManager::IsRename() {
+    if (MainMenu::IsRiderName(s_.data, s_.data.PlayerName)) GeneratePlayerName();
 }
 
 UIManager::~UIManager() {
@@ -87,7 +104,10 @@ void UIManager::RegisterPages(UiPages& pages, Canvas& canvas) {
     rate_ = &stack_.Register(std::make_unique<RatePage>(ps, s_.data));
     options_ = std::make_unique<PlayerOptions>(
         PlayerOptions::Services{s_.data, s_.config, race_.context().audio, s_.analytics, &race_});
-    options_->onLanguageChanged = [this] { menu_->DynamicTranslate(); };
+    options_->onLanguageChanged = [this] {
+        IsRename();
+        menu_->DynamicTranslate();
+    };
     optionsPage_ = &stack_.Register(std::make_unique<OptionsPage>(ps, *options_, race_));
     optionsPage_->returnToMenu = [this] { ReturnMainUI(); };
     // The HUD's widgets exist before the first race: the race reports into them from its start.
@@ -192,7 +212,11 @@ void UIManager::StartRace() {
         s_.routes.OpenPopup(PageRoutes::kGetStamina);
         return;
     }
-    if (!rewardLevel && !tutorial && stamina.spend) stamina.spend(cost);
+    if (!rewardLevel && !tutorial && stamina.spend) {
+        stamina.spend(cost);
+        menu_->ShowStaminaEffect(-cost);
+        counters_->FlashStamina();
+    }
     s_.sdk.TrackingSetEvent("event_1");
     s_.analytics.LogClickEvent(analytics::button::start);
     result_->isNextSmallLevel = false;
@@ -210,7 +234,15 @@ void UIManager::OnRaceStarted() {
     raceShown_ = true;
     stack_.Close(*magnet_);
     stack_.Close(*menu_);
-    ShowCounters(false);
+    // The stamina counter stays a moment after a paid start to show what the race cost.
+    if (counters_->flashing()) {
+        counters_->HideMoney();
+        s_.scheduler.Invoke(counters_->root().owner(), TopBarPage::kFlashSeconds, [this] {
+            if (!race_.gameManager().IsMainPageOpened) ShowCounters(false);
+        });
+    } else {
+        ShowCounters(false);
+    }
     stack_.Open(hud_->name(), kScreen);
     race_.context().audio.PlayMusic("race");
     const bool tutorial = s_.data.isNoviceGuide == 1;

@@ -98,6 +98,10 @@ class UIManager {
     void WatchAdForMagnet();
     void CloseMagnetPage();
     void ToggleSubUI(bool visible);
+    // The player's name: drawn from the riders' names when there is none, or when it is one of
+    // theirs (after a language change).
+    void GeneratePlayerName();
+    void IsRename();
 
     // ---- revive page ----
     void ShowReviveUI();

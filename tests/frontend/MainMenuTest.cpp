@@ -142,5 +142,29 @@ TEST_F(MainMenuTest, ANameTypedInTheFieldIsCutAndStored) {
     EXPECT_EQ(game().data().PlayerName, "ABCDEFGHIJKL");
 }
 
+TEST_F(MainMenuTest, AFreshPlayerIsNamedAfterARiderAndRenamedWhenTheNameIsARidersOwn) {
+    GameData& data = game().data();
+    EXPECT_FALSE(data.PlayerName.empty());
+    EXPECT_EQ(Find("MainUI", "Panel/NameInputField")->input()->text(), data.PlayerName);
+    // The drawn name is a rider's; taking it as one's own is what the language change undoes.
+    data.PlayerName = data.catalogue().AINames().front().name;
+    ui().IsRename();
+    EXPECT_NE(data.PlayerName, data.catalogue().AINames().front().name);
+    EXPECT_LE(MainMenu::NameWidth(data.PlayerName), MainMenu::kNameWidth);
+}
+
+TEST_F(MainMenuTest, APaidStartShowsWhatItCostAndTheStaminaCounterAMoment) {
+    ASSERT_TRUE(Tap("MainUI", "StartBtn"));
+    const Widget* label = game().canvas().Find("StaminaEffect");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text()->text, "-" + std::to_string(game().config().staminaPerRace));
+    EXPECT_TRUE(Shown("TopBar", "Bar/Stamina"));
+    EXPECT_FALSE(Shown("TopBar", "Bar/CoinText"));
+    StepSeconds(0.6f);
+    EXPECT_EQ(game().canvas().Find("StaminaEffect"), nullptr);
+    StepSeconds(2.0f);
+    EXPECT_FALSE(Shown("TopBar"));
+}
+
 }  // namespace
 }  // namespace fr::test
