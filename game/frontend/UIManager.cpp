@@ -32,6 +32,7 @@
 #include "game/services/FEventSDK.hpp"
 #include "game/services/SDKTool.hpp"
 #include "game/shop/SkinTrialReturn.hpp"
+#include "ui/Canvas.hpp"
 #include "ui/Widget.hpp"
 
 namespace fr {
@@ -51,6 +52,10 @@ UIManager::UIManager(Services services, Canvas& canvas, UiPages& pages, PageStac
     icons_ = std::make_unique<FlyingIcons>(canvas, s_.tweens);
     RegisterPages(pages, canvas);
     WireHooks();
+    // On a screen with a notch the menu's panel moves down by the unsafe band (the counters bar
+    // and the pages' roots already lay out inside the safe area).
+    menu_->Build();
+    menu_->ApplyDangerousH(MainMenu::DangerousH(canvas.safeArea().h, canvas.screenSize().y));
     if (s_.data.PlayerName.empty()) GeneratePlayerName();
     stack_.Open(menu_->name(), kScreen);
     ShowCounters(true);

@@ -153,6 +153,15 @@ TEST_F(MainMenuTest, AFreshPlayerIsNamedAfterARiderAndRenamedWhenTheNameIsARider
     EXPECT_LE(MainMenu::NameWidth(data.PlayerName), MainMenu::kNameWidth);
 }
 
+TEST_F(MainMenuTest, TheMenuPanelMovesDownByTheUnsafeBand) {
+    Widget* panel = Find("MainUI", "Panel");
+    const float home = panel->rect.anchoredPosition.y;
+    game().uiManager()->mainMenu().ApplyDangerousH(50);
+    EXPECT_FLOAT_EQ(panel->rect.anchoredPosition.y, home - 50);
+    game().uiManager()->mainMenu().ApplyDangerousH(0);  // applied again, not added up
+    EXPECT_FLOAT_EQ(panel->rect.anchoredPosition.y, home);
+}
+
 TEST_F(MainMenuTest, APaidStartShowsWhatItCostAndTheStaminaCounterAMoment) {
     ASSERT_TRUE(Tap("MainUI", "StartBtn"));
     const Widget* label = game().canvas().Find("StaminaEffect");
