@@ -42,7 +42,6 @@ void GetStaminaPage::OnBuild() {
 }
 
 void GetStaminaPage::OnOpen() {
-    ++visit_;
     isClickLookADBtn = false;
     isClickUseDiamond = false;
     closing_ = false;
@@ -55,7 +54,6 @@ void GetStaminaPage::OnOpen() {
 }
 
 void GetStaminaPage::OnClose() {
-    ++visit_;  // the pending shrink and a video still playing no longer steer the page
     closing_ = false;
 }
 
@@ -78,9 +76,9 @@ void GetStaminaPage::OnADBtn() {
     isClickLookADBtn = true;
     videoPending_ = true;
     SetInteractable(ad_, false);
-    const int visit = visit_;
+    const int visit = currentVisit();
     videos_.Play(kPlacement, [this, visit](bool completed) {
-        const bool samePage = visit == visit_ && !closing_;
+        const bool samePage = visit == currentVisit() && !closing_;
         if (samePage) {
             videoPending_ = false;
             SetInteractable(ad_, true);
@@ -111,9 +109,9 @@ void GetStaminaPage::BeginClose() {
     // From here on the buttons do nothing: the page is on its way out.
     closing_ = true;
     if (panel_) ScaleTo(s_.tweens, owner_, *panel_, 0.0f, kCloseSeconds).SetEase(Ease::InBack);
-    const int visit = visit_;
+    const int visit = currentVisit();
     s_.scheduler.Invoke(owner_, kCloseSeconds, [this, visit] {
-        if (visit != visit_) return;
+        if (visit != currentVisit()) return;
         s_.events.UIClicked.Raise(UIClickType::closeGetStamina);
     });
 }

@@ -52,7 +52,6 @@ class GetStaminaPage : public Page {
     Widget* diamondGray_ = nullptr;
     Widget* close_ = nullptr;
     Owner owner_;
-    int visit_ = 0;  // each showing; late answers and timers name an older one
     bool closing_ = false;
     bool videoPending_ = false;
     bool autoTriedVideo_ = false;

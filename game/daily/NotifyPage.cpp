@@ -23,7 +23,6 @@ bool NotifyPage::StillDue() const {
 }
 
 void NotifyPage::OnOpen() {
-    ++visit_;
     closing_ = false;
     shownThisRun_ = true;
     if (panel_)
@@ -31,7 +30,6 @@ void NotifyPage::OnOpen() {
 }
 
 void NotifyPage::OnClose() {
-    ++visit_;
     closing_ = false;
 }
 
@@ -46,9 +44,9 @@ void NotifyPage::OnCloseBtn() {
     if (closing_) return;
     closing_ = true;
     if (panel_) ScaleTo(s_.tweens, owner_, *panel_, 0.0f, kAnimSeconds).SetEase(Ease::InBack);
-    const int visit = visit_;
+    const int visit = currentVisit();
     s_.scheduler.Invoke(owner_, kAnimSeconds, [this, visit] {
-        if (visit == visit_) s_.events.UIClicked.Raise(UIClickType::closeNotifyPage);
+        if (visit == currentVisit()) s_.events.UIClicked.Raise(UIClickType::closeNotifyPage);
     });
 }
 

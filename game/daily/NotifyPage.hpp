@@ -36,7 +36,6 @@ class NotifyPage : public Page {
     Widget* panel_ = nullptr;
     Widget* close_ = nullptr;
     Owner owner_;
-    int visit_ = 0;
     bool closing_ = false;
     bool shownThisRun_ = false;
 };

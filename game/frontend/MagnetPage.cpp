@@ -21,7 +21,6 @@ void MagnetPage::OnBuild() {
 }
 
 void MagnetPage::OnOpen() {
-    ++visit_;
     pending_ = false;
     SetInteractable(video_, videos_.Ready());
     SetInteractable(close_, true);
@@ -29,7 +28,6 @@ void MagnetPage::OnOpen() {
 }
 
 void MagnetPage::OnClose() {
-    ++visit_;  // a video still playing for this offer turns nothing on
     pending_ = false;
 }
 
@@ -40,9 +38,9 @@ void MagnetPage::WatchAdForMagnet() {
     pending_ = true;
     SetInteractable(video_, false);
     SetInteractable(close_, false);
-    const int visit = visit_;
+    const int visit = currentVisit();
     videos_.Play("try", [this, visit](bool completed) {
-        if (visit != visit_) return;
+        if (visit != currentVisit()) return;
         pending_ = false;
         if (!completed) {
             // A failed video leaves the offer open.

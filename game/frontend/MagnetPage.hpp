@@ -34,7 +34,6 @@ class MagnetPage : public Page {
     FEventSDK& analytics_;
     Widget* video_ = nullptr;
     Widget* close_ = nullptr;
-    int visit_ = 0;
     bool pending_ = false;
 };
 

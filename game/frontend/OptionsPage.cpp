@@ -84,7 +84,6 @@ void OptionsPage::BindControls() {
 }
 
 void OptionsPage::OnOpen() {
-    ++visit_;
     leaving_ = returning_ = dragging_ = false;
     const bool menuShown = stack() && stack()->IsOpen(kMenuPage);
     const bool hudShown = stack() && stack()->IsOpen(kHudPage);
@@ -111,7 +110,6 @@ void OptionsPage::OnOpen() {
 }
 
 void OptionsPage::OnClose() {
-    ++visit_;
     if (dragging_) options_.ReleaseSensitivity();
     dragging_ = false;
     if (fromRace_) ResumeRace();
@@ -228,9 +226,9 @@ void OptionsPage::OnCloseBtn() {
     options_.ShortVibration();
     SetInteractable(close_, false);
     SetInteractable(returnMain_, false);
-    const int visit = visit_;
+    const int visit = currentVisit();
     auto finish = [this, visit] {
-        if (visit != visit_) return;  // already closed by someone else
+        if (visit != currentVisit()) return;  // already closed by someone else
         s_.events.UIClicked.Raise(UIClickType::closeOption);
         if (stack() && stack()->IsOpen(*this)) Close();  // nobody routed the close
     };

@@ -76,7 +76,6 @@ class OptionsPage : public Page {
     bool returning_ = false;   // the race was abandoned: it stays paused for the way back
     bool dragging_ = false;    // the knob is held
     bool settingSlider_ = false;
-    int visit_ = 0;  // each opening; a close scheduled by an older one is ignored
 };
 
 }  // namespace fr

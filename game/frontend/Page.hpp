@@ -74,6 +74,11 @@ class Page {
     const std::vector<std::string>& requiredPaths() const { return required_; }
 
     void AttachStack(PageStack* stack) { stack_ = stack; }
+    // Each opening and each closing starts a new visit. A late answer (a video, a delayed step)
+    // that names an older visit belongs to a showing that has gone, and does nothing.
+    int currentVisit() const { return visit_; }
+    // The stack calls this on every open and close, before OnOpen / OnClose.
+    void NextVisit() { ++visit_; }
 
   protected:
     // Resolves paths and binds buttons; runs once, right after the prefab is loaded.
@@ -111,6 +116,7 @@ class Page {
     std::string name_;
     Widget* root_ = nullptr;
     PageStack* stack_ = nullptr;
+    int visit_ = 0;
     std::vector<std::string> missing_;
     std::vector<std::string> required_;
 };

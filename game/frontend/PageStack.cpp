@@ -22,6 +22,8 @@ PageStack::PageStack(Canvas& canvas, Log& log) : canvas_(canvas), log_(log) {
     backdrop->SetActive(false);
     backdrop_ = canvas_.AddPage(std::move(backdrop));
     open_.reserve(16);
+    arranged_.reserve(16);
+    answering_.reserve(16);
 }
 
 PageStack::~PageStack() {
@@ -63,6 +65,7 @@ Page* PageStack::Open(std::string_view name, PageOptions options) {
     open_.push_back({page, options});
     page->root().SetActive(true);
     Arrange();
+    page->NextVisit();
     page->OnOpen();
     return page;
 }
@@ -78,6 +81,7 @@ void PageStack::Close(Page& page) {
     std::erase_if(open_, [&page](const Entry& e) { return e.page == &page; });
     page.root().SetActive(false);
     Arrange();
+    page.NextVisit();
     page.OnClose();
 }
 
@@ -116,10 +120,15 @@ const PageStack::Entry* PageStack::EntryOf(const Page& page) const {
     return nullptr;
 }
 
-std::vector<Page*> PageStack::openPages() const {
-    std::vector<Entry> sorted = open_;
-    std::stable_sort(sorted.begin(), sorted.end(),
+void PageStack::DrawingOrder(std::vector<Entry>& out) const {
+    out.assign(open_.begin(), open_.end());
+    std::stable_sort(out.begin(), out.end(),
                      [](const Entry& a, const Entry& b) { return a.options.layer < b.options.layer; });
+}
+
+std::vector<Page*> PageStack::openPages() const {
+    std::vector<Entry> sorted;
+    DrawingOrder(sorted);
     std::vector<Page*> out;
     out.reserve(sorted.size());
     for (const Entry& e : sorted) out.push_back(e.page);
@@ -162,9 +171,8 @@ bool PageStack::TakesPointer(const Page& page) const {
 }
 
 void PageStack::Arrange() {
-    std::vector<Entry> sorted = open_;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const Entry& a, const Entry& b) { return a.options.layer < b.options.layer; });
+    std::vector<Entry>& sorted = arranged_;
+    DrawingOrder(sorted);
     // The top-most modal page below the bar and the mask gets the backdrop under it.
     int modalIndex = -1, coverIndex = -1;
     for (int i = 0; i < static_cast<int>(sorted.size()); ++i) {
@@ -196,10 +204,12 @@ void PageStack::Update(float dt) {
 }
 
 bool PageStack::AutoAnswer(const AutoAnswerPolicy& policy) {
-    const std::vector<Page*> order = openPages();
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        if (!IsOpen(**it) || !TakesPointer(**it)) continue;
-        if ((*it)->AutoAnswer(policy)) return true;
+    // Its own copy (kept between frames, so no allocation): an answer may open or close pages.
+    DrawingOrder(answering_);
+    for (auto it = answering_.rbegin(); it != answering_.rend(); ++it) {
+        Page* page = it->page;
+        if (!IsOpen(*page) || !TakesPointer(*page)) continue;
+        if (page->AutoAnswer(policy)) return true;
     }
     return false;
 }

@@ -93,6 +93,8 @@ class PageStack {
 
     void Add(std::unique_ptr<Page> page);
     void Arrange();
+    // Open pages as drawn: by layer, then in opening order.
+    void DrawingOrder(std::vector<Entry>& out) const;
     const Entry* EntryOf(const Page& page) const;
 
     Canvas& canvas_;
@@ -101,6 +103,8 @@ class PageStack {
     std::vector<std::unique_ptr<Page>> refused_;  // duplicates: never shown, never destroyed early
     std::vector<PageOptions> lastOptions_;        // by registration index
     std::vector<Entry> open_;                     // in opening order
+    std::vector<Entry> arranged_;                 // scratch of Arrange, kept so that it does not allocate
+    std::vector<Entry> answering_;                // scratch of AutoAnswer: an answer may open or close pages
     Widget* backdrop_ = nullptr;
 };
 

@@ -121,12 +121,7 @@ void ResultPage::Appear() {
     Show(photo_, true);
 }
 
-void ResultPage::OnOpen() {
-    ++visit_;
-}
-
 void ResultPage::OnClose() {
-    ++visit_;  // a settlement video still playing pays nothing
     videoPending_ = false;
 }
 
@@ -229,9 +224,9 @@ void ResultPage::OnDoubleCoinsBtn() {
     r_.analytics.LogADEvent(analytics::adType::completeDoubleGold, died);
     SetButtons(false);
     videoPending_ = true;
-    const int visit = visit_;
+    const int visit = currentVisit();
     r_.videos.Play("doubleCoins", [this, died, visit](bool completed) {
-        if (visit != visit_) return;  // the page has gone: nothing is paid or booked
+        if (visit != currentVisit()) return;  // the page has gone: nothing is paid or booked
         videoPending_ = false;
         if (!completed) {
             SetInteractable(twice_, true);

@@ -39,7 +39,6 @@ class ResultPage : public Page {
     std::function<void()> onReturn;
     std::function<void()> onKeyChest;
 
-    void OnOpen() override;
     void OnClose() override;
     bool AutoAnswer(const AutoAnswerPolicy& policy) override;
 
@@ -72,7 +71,6 @@ class ResultPage : public Page {
     Widget* pips_ = nullptr;
     Widget* seps_ = nullptr;
     Widget* currLevel_ = nullptr;
-    int visit_ = 0;
     bool videoPending_ = false;
     bool lightSpinning_ = false;
 };

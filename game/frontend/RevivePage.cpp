@@ -41,10 +41,13 @@ void RevivePage::OnBuild() {
 }
 
 bool RevivePage::Offer() {
-    const ReviveOffer offer = ui_.ShowReviveUI();
-    if (!offer.shown) return false;
-    Build();
-    ++visit_;
+    offer_ = ui_.ShowReviveUI();
+    return offer_.shown;
+}
+
+void RevivePage::OnOpen() {
+    autoTriedVideo_ = false;
+    const ReviveOffer& offer = offer_;
     videoPending_ = false;
     decided_ = false;
     SetText(coins_, std::to_string(ui_.coinsAdditions));
@@ -69,9 +72,9 @@ bool RevivePage::Offer() {
             TextColorTo(s_.tweens, noThanksText->owner(), *noThanksText,
                         Color{kNoThanksGrey.r, kNoThanksGrey.g, kNoThanksGrey.b, 0.8f}, 1.0f)
                 .SetDelay(kNoThanksDelay);
-        const int visit = visit_;
+        const int visit = currentVisit();
         s_.scheduler.Invoke(root().owner(), kNoThanksDelay, [this, visit] {
-            if (visit == visit_ && !videoPending_ && !decided_) SetInteractable(noThanks_, true);
+            if (visit == currentVisit() && !videoPending_ && !decided_) SetInteractable(noThanks_, true);
         });
     }
     if (offer.returnOnly) ScaleIn(back_, 0.5f);
@@ -79,15 +82,6 @@ bool RevivePage::Offer() {
     const bool ready = videos_.Ready();
     SetInteractable(video_, ready);
     SetSprite(video_, ready ? "BtnState0" : "BtnState1");
-    return true;
-}
-
-void RevivePage::OnOpen() {
-    autoTriedVideo_ = false;
-}
-
-void RevivePage::OnClose() {
-    ++visit_;  // a video still playing for this offer pays nothing
 }
 
 void RevivePage::Revive() {
@@ -109,9 +103,9 @@ void RevivePage::OnReviveBtn() {
     SetInteractable(video_, false);
     SetInteractable(noThanks_, false);  // no leaving while the video decides
     videoPending_ = true;
-    const int visit = visit_;
+    const int visit = currentVisit();
     videos_.Play("revive", [this, visit](bool completed) {
-        if (visit != visit_) return;  // the offer is gone: nothing to revive
+        if (visit != currentVisit()) return;  // the offer is gone: nothing to revive
         videoPending_ = false;
         if (!completed || !ui_.reviveShown || decided_) {
             // A video that fails leaves the page as it was.

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "game/frontend/Page.hpp"
+#include "game/race/GameUI.hpp"
 
 namespace fr {
 
@@ -19,7 +20,8 @@ class RevivePage : public Page {
     RevivePage(PageServices services, GameUI& ui, GameData& data, FEventSDK& analytics,
                RewardedVideos& videos);
 
-    // The race asked for the offer; false when the race shows none (the page stays closed).
+    // The race asked for the offer; false when the race shows none (the page stays closed). The
+    // page shows what was offered when the stack opens it.
     bool Offer();
     void OnFreeReviveBtn();
     void OnReviveBtn();
@@ -29,7 +31,6 @@ class RevivePage : public Page {
     std::function<void()> onRevived;
 
     void OnOpen() override;
-    void OnClose() override;
     bool AutoAnswer(const AutoAnswerPolicy& policy) override;
 
   protected:
@@ -50,10 +51,10 @@ class RevivePage : public Page {
     Widget* video_ = nullptr;
     Widget* back_ = nullptr;
     Widget* noThanks_ = nullptr;
-    int visit_ = 0;  // each showing of the offer; late answers name an older one
     bool videoPending_ = false;
     bool decided_ = false;  // revived or declined: the other choice is gone
     bool autoTriedVideo_ = false;
+    ReviveOffer offer_;
 };
 
 }  // namespace fr

@@ -42,7 +42,6 @@ void SceneUnlockPage::OnBuild() {
 }
 
 void SceneUnlockPage::OnOpen() {
-    ++visit_;
     videoPending_ = false;
     done_ = false;
     const StageEntity* stage = data_.GetStageById(data_.CurrentStageLevel);
@@ -61,7 +60,6 @@ void SceneUnlockPage::OnOpen() {
 }
 
 void SceneUnlockPage::OnClose() {
-    ++visit_;  // a video still playing grants nothing
     videoPending_ = false;
 }
 
@@ -83,9 +81,9 @@ void SceneUnlockPage::WatchAdDoubleCoinsNextRace() {
     SetInteractable(video_, false);
     SetInteractable(continue_, false);  // no leaving while the video decides
     videoPending_ = true;
-    const int visit = visit_;
+    const int visit = currentVisit();
     videos_.Play(kPlacement, [this, visit](bool completed) {
-        if (visit != visit_ || done_) return;  // the page has gone: no bonus
+        if (visit != currentVisit() || done_) return;  // the page has gone: no bonus
         videoPending_ = false;
         if (!completed) {
             SetInteractable(video_, videos_.Ready());

@@ -55,7 +55,6 @@ class SceneUnlockPage : public Page {
     Widget* video_ = nullptr;
     Widget* continue_ = nullptr;
     Widget* light_ = nullptr;
-    int visit_ = 0;  // each showing; a late video answer names an older one
     bool videoPending_ = false;
     bool done_ = false;  // continued: the page's one way out was taken
 };

@@ -44,16 +44,16 @@ void TopBarPage::FlashStamina() {
     });
 }
 
+void TopBarPage::ShowMoney(bool show) {
+    for (Widget* w : {coinBox_, coinIcon_, coins_, diamondBox_, diamondIcon_, diamonds_}) Show(w, show);
+}
+
 void TopBarPage::HideMoney() {
-    for (const char* part :
-         {"Bar/CoinBox", "Bar/coin", "Bar/CoinText", "Bar/DiamondBox", "Bar/diamond", "Bar/DiamondText"})
-        Show(root().Find(part), false);
+    ShowMoney(false);
 }
 
 void TopBarPage::OnOpen() {
-    for (const char* part :
-         {"Bar/CoinBox", "Bar/coin", "Bar/CoinText", "Bar/DiamondBox", "Bar/diamond", "Bar/DiamondText"})
-        Show(root().Find(part), true);
+    ShowMoney(true);
     // A roll under way goes on; otherwise the balances show as they are.
     if (!s_.scheduler.IsActive(roll_)) RefreshNow();
 }

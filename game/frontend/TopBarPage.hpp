@@ -37,6 +37,7 @@ class TopBarPage : public Page {
     void OnBuild() override;
 
   private:
+    void ShowMoney(bool show);
     void StartRoll();
     void RollStep();
     static void Pulse(Widget* counter, bool moving);

@@ -69,12 +69,7 @@ void TutEndPage::Prepare(Mode mode) {
     ScaleIn(middle_, 0.0f);
 }
 
-void TutEndPage::OnOpen() {
-    ++visit_;
-}
-
 void TutEndPage::OnClose() {
-    ++visit_;  // a tripling video still playing pays nothing
     videoPending_ = false;
 }
 
@@ -93,9 +88,9 @@ void TutEndPage::OnRewardLevelDoubleBtn() {
     SetInteractable(twice_, false);
     SetInteractable(collect_, false);
     videoPending_ = true;
-    const int visit = visit_;
+    const int visit = currentVisit();
     r_.videos.Play("doubleCoins", [this, visit](bool completed) {
-        if (visit != visit_ || done_) return;  // the panel has gone: nothing is paid or booked
+        if (visit != currentVisit() || done_) return;  // the panel has gone: nothing is paid or booked
         videoPending_ = false;
         if (!completed) {
             SetInteractable(twice_, r_.videos.Ready());

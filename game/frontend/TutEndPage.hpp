@@ -27,7 +27,6 @@ class TutEndPage : public Page {
     // The reward level was paid: the ladder and the way back follow.
     std::function<void()> onRewardPaid;
 
-    void OnOpen() override;
     void OnClose() override;
     bool AutoAnswer(const AutoAnswerPolicy& policy) override;
 
@@ -47,7 +46,6 @@ class TutEndPage : public Page {
     Widget* dock_ = nullptr;
     Widget* twice_ = nullptr;
     Widget* collect_ = nullptr;
-    int visit_ = 0;
     bool videoPending_ = false;
     bool done_ = false;  // the panel's one action ran
 };

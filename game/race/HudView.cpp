@@ -58,13 +58,7 @@ HudView::HudView(Widget& page, GameUI& ui, RaceContext& ctx, Resolver need)
 }
 
 Widget* HudView::Need(std::string_view path) {
-    if (need_) return need_(path);
-    Widget* w = page_.Find(path);
-    if (!w) {
-        ctx_.log.Error("ui/pages/GameUI.json: the HUD object \"" + std::string(path) +
-                       "\" is missing; that part of the HUD stays blank");
-    }
-    return w;
+    return need_ ? need_(path) : page_.Find(path);
 }
 
 void HudView::BuildPools() {
