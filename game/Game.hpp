@@ -30,7 +30,7 @@
 #include "game/data/EventManager.hpp"
 #include "game/data/GameData.hpp"
 #include "game/data/TableBundle.hpp"
-#include "game/debug/DebugSettings.hpp"
+#include "game/debug/DebugConfig.hpp"
 #include "game/riders/GameConfig.hpp"
 #include "game/services/AdHost.hpp"
 #include "game/services/AnalyticsSink.hpp"
@@ -155,7 +155,7 @@ class Game {
     AudioHost& audio() { return *audio_; }
     VibrationHost& vibration() { return *vibration_; }
     PointerSource& pointer() { return *pointer_; }
-    DebugSettings& debug() { return debug_; }
+    DebugConfig& debug() { return debug_; }
     AnalyticsSink& analyticsSink() { return *analyticsSink_; }
     FEventSDK& analytics() { return *analytics_; }
     const Settings& settings() const { return settings_; }
@@ -179,7 +179,7 @@ class Game {
     std::unique_ptr<AudioHost> audio_;
     std::unique_ptr<VibrationHost> vibration_;
     std::unique_ptr<PointerSource> pointer_;
-    DebugSettings debug_;
+    DebugConfig debug_;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<Localization> localization_;
     std::unique_ptr<PhysicsWorld> physics_;

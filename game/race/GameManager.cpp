@@ -14,7 +14,7 @@
 #include "engine/scene/Node.hpp"
 #include "engine/time/Clock.hpp"
 #include "game/data/GameData.hpp"
-#include "game/debug/DebugSettings.hpp"
+#include "game/debug/DebugConfig.hpp"
 #include "game/race/GameUI.hpp"
 #include "game/race/LevelManager.hpp"
 #include "game/race/RaceContext.hpp"

@@ -28,7 +28,7 @@ class GameManager;
 class LevelManager;
 class PlayerController;
 class GameUI;
-struct DebugSettings;
+struct DebugConfig;
 class FEventSDK;
 
 struct RaceContext {
@@ -49,7 +49,7 @@ struct RaceContext {
     VibrationHost& vibration;
     Localization& localization;
     PointerSource& pointer;  // the finger: the window's mouse, or the bot
-    DebugSettings& debug;
+    DebugConfig& debug;
     // The main camera, the scene's look (fog, light, bend) and the widget tree's root; the Game owns
     // them. Null in stand-alone rigs that have none.
     Camera* camera = nullptr;

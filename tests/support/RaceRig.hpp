@@ -21,7 +21,7 @@
 #include "engine/tween/TweenManager.hpp"
 #include "game/data/EventManager.hpp"
 #include "game/data/GameData.hpp"
-#include "game/debug/DebugSettings.hpp"
+#include "game/debug/DebugConfig.hpp"
 #include "game/race/RaceContext.hpp"
 #include "game/riders/GameConfig.hpp"
 
@@ -48,7 +48,7 @@ struct RaceRig {
     RecordingVibrationHost vibration;
     Localization localization{log};
     ManualPointer pointer;
-    DebugSettings debug;
+    DebugConfig debug;
     RaceContext ctx{log,       clock, random, scheduler, tweens, events,    data,         config,  physics,
                     resources, pools, root,   fx,        audio,  vibration, localization, pointer, debug};
 };
