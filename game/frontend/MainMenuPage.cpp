@@ -25,7 +25,7 @@ namespace {
 const Color kPipGold{255.0f / 255.0f, 211.0f / 255.0f, 59.0f / 255.0f, 1.0f};
 const Color kPipWhite{1, 1, 1, 1};
 const Color kBonusOutline{0.6f, 0.04f, 0.37f, 1.0f};
-constexpr std::string_view kDebugPage = "DebugUI";
+constexpr std::string_view kDebugPage = PageRoutes::kGM;
 
 // Where each side button goes: the page it opens.
 struct MenuButton {
@@ -55,6 +55,7 @@ void MainMenuPage::OnBuild() {
     bottom_ = Need("Panel/Bottom");
     bottomRight_ = Need("Panel/BottomRight");
     setting_ = Need("Panel/SetingBtn");
+    discountIcon_ = Need("Panel/DesenoDiscount");
     for (const char* p : {"Panel/LevelPlane/MapIcon", "Panel/LevelPlane/LevelName", "Panel/LevelPlane/Light",
                           "Panel/LevelPlane/progressBg", "Panel/LevelPlane/progress", "Panel/LevelPlane/end",
                           "Panel/LevelPlane/LevleProgress"})
@@ -90,9 +91,27 @@ void MainMenuPage::ShowRegisteredButtons() {
     // Pages that do not exist yet open nothing: their buttons are not shown.
     for (const MenuButton& b : kButtons) {
         const bool exists = stack() && stack()->Find(b.page) != nullptr;
-        const bool allowed = b.page != kDebugPage || data_.IsOpenGM;
+        bool allowed = true;
+        for (const ButtonRule& r : allowed_)
+            if (r.path == b.path && r.rule && !r.rule()) allowed = false;
         Show(root().Find(b.path), exists && allowed);
     }
+}
+
+void MainMenuPage::SetRedDot(std::string_view buttonPath, std::function<bool()> due) {
+    redDots_.push_back({std::string(buttonPath), std::move(due)});
+    if (built() && shown()) RefreshHints();
+}
+
+void MainMenuPage::SetButtonRule(std::string_view buttonPath, std::function<bool()> allowed) {
+    allowed_.push_back({std::string(buttonPath), std::move(allowed)});
+    if (built() && shown()) ShowRegisteredButtons();
+}
+
+void MainMenuPage::RefreshButtons() {
+    if (!built() || !shown()) return;
+    ShowRegisteredButtons();
+    RefreshHints();
 }
 
 void MainMenuPage::OnOpen() {
@@ -103,6 +122,13 @@ void MainMenuPage::OnOpen() {
     ToggleSubUI(true);
     StartEffects();  // restarts the effects' owner: the entry slide goes after it
     AnimateMainUI();
+}
+
+void MainMenuPage::Update(float dt) {
+    hintClock_ += dt;
+    if (hintClock_ < 1.0f) return;
+    hintClock_ = 0;
+    RefreshHints();
 }
 
 void MainMenuPage::OnClose() {
@@ -187,13 +213,17 @@ void MainMenuPage::RefreshStagePlane() {
 }
 
 void MainMenuPage::RefreshHints() {
-    const bool shop = MainMenu::ShopHasHint(data_);
-    const bool sign = MainMenu::CanSign(data_, clock_.Now());
-    for (const char* part : {"tips", "tipsCircle"}) {
-        Show(root().Find(std::string("Panel/BottomRight/ShopBtn/") + part), shop);
-        Show(root().Find(std::string("Panel/Bottom/SignBtn/") + part), sign);
-        Show(root().Find(std::string("Panel/Bottom/QuestBtn/") + part), false);  // the quests say when
-        Show(root().Find(std::string("Panel/BottomRight/ActivityBtn/") + part), false);
+    // A feature's own rule decides where it gave one; the menu's defaults stand for the others.
+    const std::pair<const char*, bool> buttons[] = {
+        {"Panel/BottomRight/ShopBtn", MainMenu::ShopHasHint(data_)},
+        {"Panel/Bottom/SignBtn", MainMenu::CanSign(data_, clock_.Now())},
+        {"Panel/Bottom/QuestBtn", false},
+        {"Panel/BottomRight/ActivityBtn", false},
+    };
+    for (auto [path, due] : buttons) {
+        for (const ButtonRule& r : redDots_)
+            if (r.path == path && r.rule) due = r.rule();
+        for (const char* part : {"/tips", "/tipsCircle"}) Show(root().Find(std::string(path) + part), due);
     }
 }
 

@@ -4,6 +4,8 @@
 // whose page no feature has registered yet stays hidden. The counters above it are the counters
 // bar (TopBarPage); the menu's rules live in MainMenu.
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/Vec2.hpp"
@@ -31,6 +33,7 @@ class MainMenuPage : public Page {
     void OnOpen() override;
     void OnClose() override;
     bool AutoAnswer(const AutoAnswerPolicy& policy) override;
+    void Update(float dt) override;
 
     // Shows or hides the secondary controls (hint text, side buttons, settings, name field).
     void ToggleSubUI(bool visible);
@@ -41,6 +44,16 @@ class MainMenuPage : public Page {
     // Relabels the texts set in code after a language change.
     void DynamicTranslate() { RefreshStagePlane(); }
     Widget* startButton() { return start_; }
+    // The countdown icon of the skin discount offer ("Panel/DesenoDiscount").
+    Widget* discountIcon() { return discountIcon_; }
+    // A side button's red dot ("tips", "tipsCircle") shows while `due` answers true, in place of
+    // the menu's default; checked when the menu opens, on wallet changes and every second.
+    void SetRedDot(std::string_view buttonPath, std::function<bool()> due);
+    // An extra condition for a side button beside its page being registered (the debug panel's
+    // button, say).
+    void SetButtonRule(std::string_view buttonPath, std::function<bool()> allowed);
+    // Re-checks the buttons and red dots now (a feature's state changed).
+    void RefreshButtons();
     // The stored name into the field.
     void ShowName();
     // A label with the stamina change ("-5", "+10") rising from the start button and fading out.
@@ -74,7 +87,15 @@ class MainMenuPage : public Page {
     Widget* bottom_ = nullptr;
     Widget* bottomRight_ = nullptr;
     Widget* setting_ = nullptr;
+    Widget* discountIcon_ = nullptr;
+    float hintClock_ = 0;
     float dangerousH_ = 0;
+    struct ButtonRule {
+        std::string path;
+        std::function<bool()> rule;
+    };
+    std::vector<ButtonRule> redDots_;
+    std::vector<ButtonRule> allowed_;
     // Where the entry animation brings each sliding part to rest, taken from the prefab.
     struct Slide {
         Widget* widget;

@@ -26,6 +26,7 @@ class PageRoutes {
     static constexpr std::string_view kOption = "OptionUI";
     static constexpr std::string_view kGetStamina = "GetStaminaUI";
     static constexpr std::string_view kNotify = "NotifyUI";
+    static constexpr std::string_view kGM = "GMUI";
 
     PageRoutes(PageStack& stack, EventManager& events, Log& log);
     ~PageRoutes();

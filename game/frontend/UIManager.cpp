@@ -135,6 +135,7 @@ void UIManager::WireHooks() {
     ui.waitingReturn = [this] { WaitingReturn(); };
     ui.showKeyChestPage = [this] { showKeyChestPage(KeyChestContext::Revive); };
     menu_->onStart = [this] { OnStart(); };
+    menu_->SetButtonRule("Panel/Bottom/GMBtn", [this] { return s_.data.IsOpenGM; });
     magnet_->onDecided = [this](bool magnet) {
         if (magnet) race_.gameManager().useMagnet = true;
         StartRace();
