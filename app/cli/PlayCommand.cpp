@@ -149,15 +149,16 @@ PlaySession BuildSession(GameOptions options, bool autoplay) {
     return session;
 }
 
-// The fraction of the window the scene will be rendered at on this machine.
-float RenderScaleFor(const DeviceFacts& facts, std::optional<int> forced) {
+// The scene look this machine's graphics level starts with: its render scale, and whether it
+// draws shadows (only the high level does).
+RenderEnvironment LevelLookFor(const DeviceFacts& facts, std::optional<int> forced) {
     Log quiet;  // the game's own rating reports what it finds
     quiet.SetEchoEnabled(false);
     RenderEnvironment environment;
     FSystemSetting level(facts, environment, quiet);
     level.Init();
     if (forced) level.Force(static_cast<EGraphicLevel>(*forced));
-    return environment.renderScale;
+    return environment;
 }
 
 // Draws the loader's page until the loading scene is done (or the window is closed).
@@ -279,8 +280,9 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
         Renderer::DeviceName(), {window.framebufferWidth(), window.framebufferHeight()});
     factsPromise.set_value(facts);
     // Warm the renderer up at the scale this machine's graphics level will render at.
-    renderer.WarmUp(window.framebufferWidth(), window.framebufferHeight(),
-                    RenderScaleFor(facts, LevelIndex(args.graphicsLevel)));
+    const RenderEnvironment look = LevelLookFor(facts, LevelIndex(args.graphicsLevel));
+    renderer.WarmUp(window.framebufferWidth(), window.framebufferHeight(), look.renderScale,
+                    look.qualityLevel == static_cast<int>(EGraphicLevel::HIGH));
     ShowLoadingPage(window, renderer, *loadingScreen, loading);
 
     PlaySession session = loading.get();

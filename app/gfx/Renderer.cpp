@@ -79,12 +79,11 @@ void Renderer::DrawPreview(const UiSceneView& preview, const RenderEnvironment& 
     scene_.DrawPreview(previewBatches_, camera, env, preview.ambient, box, visible, preview.clearBackground);
 }
 
-void Renderer::WarmUp(int width, int height, float renderScale) {
+void Renderer::WarmUp(int width, int height, float renderScale, bool shadows) {
     Camera camera;
     RenderEnvironment environment;
-    environment.shadows = ShadowMode::soft;  // prepares the shadow pass too
-    environment.renderScale = renderScale;   // and the offscreen target at the size the game uses
-    environment.renderScale = 0.6f;
+    environment.shadows = shadows ? ShadowMode::soft : ShadowMode::none;
+    environment.renderScale = renderScale;  // the offscreen target at the size the game uses
     batches_.Clear();
     for (int s = 0; s < kShapeCount; ++s) {
         const auto shape = static_cast<PrimitiveShape>(s);

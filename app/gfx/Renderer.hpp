@@ -41,8 +41,9 @@ class Renderer {
     // Without a camera or an environment only the widgets are drawn, over black.
     void DrawFrame(const FrameInput& frame);
     // Draws one of each shape out of sight so the driver prepares its shaders now, while the
-    // game is still loading, rather than in the first frame the player sees.
-    void WarmUp(int width, int height, float renderScale = 1.0f);
+    // game is still loading, rather than in the first frame the player sees. The shadow pass is
+    // prepared only for a level that draws shadows: its depth map is large.
+    void WarmUp(int width, int height, float renderScale = 1.0f, bool shadows = true);
     // Draw calls of the last frame (scene and widgets).
     int drawCalls() const { return scene_.drawCalls() + ui_.drawCalls(); }
     const RenderBatches& batches() const { return batches_; }

@@ -1,7 +1,8 @@
 #include "ui/text/Font.hpp"
 
 #include <fstream>
-#include <iterator>
+#include <map>
+#include <mutex>
 
 #include <nlohmann/json.hpp>
 
@@ -36,10 +37,32 @@ float EstimatedAdvance(char32_t cp, float size) {
 
 constexpr int kBuckets[] = {32, 64, 128};
 
+// The font file's bytes, read once per process: the loading screen and the game each keep a Font
+// (each with its own caches and atlas, used from different threads) over the same bytes, which
+// stb_truetype only reads.
+using FontBytes = std::shared_ptr<const std::vector<unsigned char>>;
+
+FontBytes ReadFontFile(const std::filesystem::path& file) {
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<const std::vector<unsigned char>>> loaded;
+    const std::lock_guard lock(mutex);
+    const std::string key = file.generic_string();
+    if (auto cached = loaded[key].lock()) return cached;
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return nullptr;
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return nullptr;
+    auto bytes = std::make_shared<std::vector<unsigned char>>(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes->data()), size)) return nullptr;
+    loaded[key] = bytes;
+    return bytes;
+}
+
 }  // namespace
 
 struct Font::Impl {
-    std::vector<unsigned char> data;
+    FontBytes data;
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0;
     float emScale = 1;  // font units to pixels for an em of 1 pixel
@@ -109,14 +132,13 @@ bool Font::LoadFile(const std::filesystem::path& file) {
 }
 
 bool Font::TryLoad(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
     auto impl = std::make_unique<Impl>();
-    impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (impl->data.empty()) return false;
+    impl->data = ReadFontFile(file);
+    if (!impl->data) return false;
     // A collection holds several faces; the first one is the regular face.
-    const int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) return false;
+    const unsigned char* bytes = impl->data->data();
+    const int offset = stbtt_GetFontOffsetForIndex(bytes, 0);
+    if (offset < 0 || !stbtt_InitFont(&impl->info, bytes, offset)) return false;
     stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);
     impl->emScale = stbtt_ScaleForMappingEmToPixels(&impl->info, 1.0f);
     impl_ = std::move(impl);
