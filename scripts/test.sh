@@ -7,3 +7,5 @@ scripts/deps.sh
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan -j "$(nproc)" "$@"
+# The same game built for the browser: its tests under node and in headless Chromium.
+scripts/web-test.sh

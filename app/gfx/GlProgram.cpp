@@ -5,7 +5,13 @@
 namespace fr {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// WebGL 2: the same shaders in GLSL ES 3.00, which has no default float precision in fragments.
+constexpr const char* kVersion =
+    "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
+#else
 constexpr const char* kVersion = "#version 330 core\n";
+#endif
 
 std::string InfoLog(GLuint object, bool program) {
     GLint length = 0;

@@ -12,6 +12,15 @@
 
 #include "engine/time/Clock.hpp"
 
+// Handing over between a routine and its sub-routine is a tail call where the target guarantees
+// one. WebAssembly without the tail-call feature does not: there the sub-routine is started
+// nested inside the caller's suspension, and the finished sub-routine resumes its caller from its
+// final suspension (one native frame per level of nesting, which the game's shallow step lists
+// afford).
+#if defined(__EMSCRIPTEN__) && !defined(__wasm_tail_call__)
+#define FLIPRIDE_ROUTINE_NESTED_HANDOVER 1
+#endif
+
 namespace fr {
 
 namespace detail {
@@ -96,7 +105,12 @@ class SubRoutineAwaiter {
     explicit SubRoutineAwaiter(Routine& borrowed) : child_(borrowed.handle_) {}
 
     bool await_ready() const noexcept { return !child_ || child_.done(); }
+#ifdef FLIPRIDE_ROUTINE_NESTED_HANDOVER
+    // False when the sub-routine ended at once: the caller goes on without a nested resume.
+    bool await_suspend(std::coroutine_handle<Routine::promise_type> caller) noexcept;
+#else
     std::coroutine_handle<> await_suspend(std::coroutine_handle<Routine::promise_type> caller) noexcept;
+#endif
     void await_resume() const;
 
   private:
@@ -106,7 +120,11 @@ class SubRoutineAwaiter {
 
 struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
+#ifdef FLIPRIDE_ROUTINE_NESTED_HANDOVER
+    void await_suspend(std::coroutine_handle<Routine::promise_type> done) noexcept;
+#else
     std::coroutine_handle<> await_suspend(std::coroutine_handle<Routine::promise_type> done) noexcept;
+#endif
     void await_resume() const noexcept {}
 };
 
@@ -116,13 +134,24 @@ struct Routine::promise_type {
     detail::RoutineTask* task = nullptr;
     std::coroutine_handle<> continuation;  // the routine that awaits this one, if any
     std::exception_ptr error;
+#ifdef FLIPRIDE_ROUTINE_NESTED_HANDOVER
+    bool startingNested = false;  // run from its caller's suspension, which goes on by itself
+#endif
 
-    Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+    Routine get_return_object() {
+        return Routine(Handle::from_promise(*this));
+    }
     // Nothing runs until the scheduler (or an awaiting routine) starts it.
-    std::suspend_always initial_suspend() const noexcept { return {}; }
-    detail::FinalAwaiter final_suspend() const noexcept { return {}; }
+    std::suspend_always initial_suspend() const noexcept {
+        return {};
+    }
+    detail::FinalAwaiter final_suspend() const noexcept {
+        return {};
+    }
     void return_void() const noexcept {}
-    void unhandled_exception() noexcept { error = std::current_exception(); }
+    void unhandled_exception() noexcept {
+        error = std::current_exception();
+    }
 
     template <detail::RoutineWait W>
     W&& await_transform(W&& wait) const noexcept {
@@ -131,7 +160,9 @@ struct Routine::promise_type {
     detail::SubRoutineAwaiter await_transform(Routine&& sub) const {
         return detail::SubRoutineAwaiter(std::move(sub));
     }
-    detail::SubRoutineAwaiter await_transform(Routine& sub) const { return detail::SubRoutineAwaiter(sub); }
+    detail::SubRoutineAwaiter await_transform(Routine& sub) const {
+        return detail::SubRoutineAwaiter(sub);
+    }
 };
 
 // Game time: scaled by the time scale, frozen at time scale 0. Always lasts at least one frame.
@@ -163,22 +194,44 @@ inline void WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_ty
     if (kind_ == WaitKind::RealTime) task.wakeAt = task.clock->unscaledTime() + seconds_;
 }
 
+#ifdef FLIPRIDE_ROUTINE_NESTED_HANDOVER
+inline bool SubRoutineAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> caller) noexcept {
+    Routine::promise_type& child = child_.promise();
+    child.task = caller.promise().task;
+    child.continuation = caller;
+    child.startingNested = true;
+    child_.resume();
+    if (child_.done()) return false;
+    // Suspended at a wait: the scheduler resumes it later, and its end resumes the caller.
+    child.startingNested = false;
+    return true;
+}
+#else
 inline std::coroutine_handle<> SubRoutineAwaiter::await_suspend(
     std::coroutine_handle<Routine::promise_type> caller) noexcept {
     child_.promise().task = caller.promise().task;
     child_.promise().continuation = caller;
     return child_;
 }
+#endif
 
 inline void SubRoutineAwaiter::await_resume() const {
     if (child_ && child_.promise().error) std::rethrow_exception(child_.promise().error);
 }
 
+#ifdef FLIPRIDE_ROUTINE_NESTED_HANDOVER
+// Nothing touches `done` after the resume: the caller may destroy this frame as it goes on.
+inline void FinalAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> done) noexcept {
+    Routine::promise_type& promise = done.promise();
+    if (promise.continuation && !promise.startingNested) promise.continuation.resume();
+}
+#else
 inline std::coroutine_handle<> FinalAwaiter::await_suspend(
     std::coroutine_handle<Routine::promise_type> done) noexcept {
     if (auto next = done.promise().continuation) return next;
     return std::noop_coroutine();
 }
+#endif
 
 }  // namespace detail
 
