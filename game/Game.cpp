@@ -1,20 +1,35 @@
 #include "game/Game.hpp"
 
+#include "game/activity/Activities.hpp"
+#include "game/activity/ActivityButton.hpp"
 #include "game/daily/DailySystems.hpp"
 #include "game/data/Catalogue.hpp"
+#include "game/debug/DebugSettings.hpp"
+#include "game/debug/DebugTools.hpp"
 #include "game/device/FSystemSetting.hpp"
+#include "game/frontend/MainMenuPage.hpp"
 #include "game/frontend/NoticeQueue.hpp"
 #include "game/frontend/PageRoutes.hpp"
 #include "game/frontend/PageStack.hpp"
 #include "game/frontend/TopBarPage.hpp"
 #include "game/frontend/UIManager.hpp"
+#include "game/photo/PhotoSystem.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/RaceScene.hpp"
+#include "game/rewards/RewardSystems.hpp"
+#include "game/riders/PlayerAvatar.hpp"
 #include "game/riders/PlayerController.hpp"
 #include "game/riders/camera/CameraController.hpp"
 #include "game/riders/camera/RaceCameraRig.hpp"
 #include "game/services/CapturingAnalyticsSink.hpp"
 #include "game/services/ScriptedAdHost.hpp"
+#include "game/shop/DiscountCountdownIcon.hpp"
+#include "game/shop/DiscountOffers.hpp"
+#include "game/shop/OfferPages.hpp"
+#include "game/shop/ShopFeature.hpp"
+#include "game/shop/ShopPage.hpp"
+#include "game/shop/SkinTrials.hpp"
+#include "game/shop/TutorialFlow.hpp"
 #include "ui/Canvas.hpp"
 #include "ui/UiPages.hpp"
 #include "ui/image/ImageCache.hpp"
@@ -42,6 +57,7 @@ Game::Game(GameOptions options) : options_(std::move(options)), scheduler_(clock
     prefs_ = OpenStore(options_, log_);
     prefs_->SetLog(&log_);
     BuildServices();
+    debug_ = LoadDebugConfig(options_.dataDir, log_);
 
     // The profile first: its first-start clearing wipes every key of every feature, and it owns
     // the tables that everything else reads.
@@ -76,6 +92,15 @@ Game::Game(GameOptions options) : options_(std::move(options)), scheduler_(clock
                                *analytics_},
         PageServices{log_, *canvas_, *uiPages_, scheduler_, tweens_, events_}, *pageStack_, *routes_);
     daily_->Start();
+    daily_->AttachDebug(&debug_);
+    shop_ = std::make_unique<ShopFeature>(
+        ShopFeature::Services{log_, clock_, events_, *data_, config_, *sdk_, *analytics_, *resources_},
+        PageServices{log_, *canvas_, *uiPages_, scheduler_, tweens_, events_}, *pageStack_);
+    rewards_ = std::make_unique<RewardSystems>(
+        RewardSystems::Services{log_, *data_, random_, *sdk_, *analytics_},
+        PageServices{log_, *canvas_, *uiPages_, scheduler_, tweens_, events_}, *pageStack_);
+
+    activities_ = std::make_unique<Activities>(*this);
 
     // The scene has started.
     data_->Start();
@@ -142,6 +167,7 @@ RaceScene& Game::BuildMainScene(PointerSource* finger) {
     daily_->AttachCounter(uiManager_->counters().root().Find("Bar/Stamina"));
     uiManager_->stamina.hasEnough = [this](int n) { return daily_->stamina().HasEnoughStamina(n); };
     uiManager_->stamina.spend = [this](int n) { daily_->stamina().MinusStamina(n); };
+    ConnectFeatures();
     return *race_;
 }
 
@@ -187,6 +213,57 @@ void Game::AttachRace(std::unique_ptr<RaceScene> race) {
     analytics_->Init(options_.deviceInfo);
 }
 
+void Game::ConnectFeatures() {
+    UIManager& ui = *uiManager_;
+    const PageServices ps{log_, *canvas_, *uiPages_, scheduler_, tweens_, events_};
+    ui.rewards.openKeyChest = [this](std::function<void()> next) { rewards_->OpenKeyChest(std::move(next)); };
+    ui.rewards.openLuckyBox = [this](std::function<void()> next) { rewards_->OpenLuckyBox(std::move(next)); };
+
+    offers_ = std::make_unique<OfferPages>(
+        ps, OfferPages::Services{*data_, config_, random_, *analytics_, clock_, *prefs_, *pageStack_,
+                                 *notices_, *routes_, *sdk_, ui.rewardedVideo, ui.videoAvailable});
+    ui.offerTrial = [this](std::function<void()> done) { return offers_->OfferTrial(std::move(done)); };
+    ui.endTrial = [this](bool rewardLevel, bool tutorial) {
+        return offers_->EndTrial(rewardLevel, tutorial);
+    };
+    ui.tutorialDone = [this] { offers_->tutorial().OnTutorialDone(); };
+    offers_->tutorial().hooks.returnToMenu = [this] { uiManager_->ReturnMainUI(); };
+    offers_->tutorial().hooks.startShopTutorial = [this](std::function<void()> done) {
+        shop_->StartTutorial(std::move(done));
+    };
+    offers_->tutorial().hooks.finished = [this] { race_->gameManager().checkAI(); };
+    offers_->onEquipmentChanged = [this] { race_->avatar().ChangeAvatar(); };
+    if (Widget* icon = ui.menu().discountIcon()) offers_->AttachDiscountIcon(*icon);
+
+    if (ShopPage* shop = shop_->page()) {
+        shop->onStartRace = [this] { uiManager_->OnStart(); };
+        shop->onLeave = [this] {
+            race_->avatar().ChangeAvatar();
+            offers_->discountOffers().OnShopLeft();
+        };
+        shop->onTutorialOver = [this] { offers_->trials().SetClearTry(true); };
+        shop->vibrate = [this] {
+            if (data_->VibrateSwitch == 1) vibration_->Vibrate(30);
+        };
+    }
+
+    photos_ = std::make_unique<PhotoSystem>(
+        PhotoSystem::Services{log_, clock_, *data_, *sdk_, *analytics_, *images_, *audio_, options_.dataDir,
+                              options_.frameGrabber.get()},
+        ps, *pageStack_);
+    photos_->Attach(ui, *race_);
+
+    MainMenuPage& menu = ui.menu();
+    menu.SetRedDot("Panel/Bottom/SignBtn", [this] { return daily_->sign().ShowRedDot(); });
+    menu.SetRedDot("Panel/Bottom/QuestBtn", [this] { return daily_->quests().ShowRedDot(); });
+    menu.SetRedDot("Panel/BottomRight/ShopBtn", [this] { return shop_->ShowRedDot(); });
+    DebugTools::Register(*this, {[this](int slot) { daily_->quests().GMCompletedQuest(slot); }});
+    activities_->AttachMenu(menu);
+    menu.onActivity = [this] { activities_->button().OnClickBtn(); };
+    activities_->Start();
+    offers_->discountOffers().OnMenuStart();
+}
+
 void Game::ConnectCamera() {
     if (!cameraRig_ || !uiManager_) return;
     CameraController& cam = cameraRig_->camera();
@@ -194,9 +271,14 @@ void Game::ConnectCamera() {
     hooks.UseLobbyCam = [&cam] { cam.UseLobbyCam(); };
     hooks.UseGameCam = [&cam] { cam.UseGameCam(); };
     hooks.UseTutCam = [&cam] { cam.UseTutCam(); };
-    // Until the finish photo exists, its moment shows the results and the camera starts circling.
-    hooks.UseUpcloseCam = [&cam](std::function<void()> onPhotoMoment) {
-        cam.onPhotoMoment = [&cam, onPhotoMoment] {
+    // At the end of the close-up the finish photo is taken; the camera starts circling and the
+    // results appear when the photo's flash is over.
+    hooks.UseUpcloseCam = [this, &cam](std::function<void()> onPhotoMoment) {
+        cam.onPhotoMoment = [this, &cam, onPhotoMoment] {
+            if (photos_) {
+                photos_->TakePhotoOnArrive(onPhotoMoment, [&cam] { cam.UseEndCam(); });
+                return;
+            }
             cam.UseEndCam();
             if (onPhotoMoment) onPhotoMoment();
         };
@@ -207,12 +289,17 @@ void Game::ConnectCamera() {
 }
 
 Game::~Game() {
+    photos_.reset();
+    offers_.reset();
     uiManager_.reset();
+    activities_.reset();
+    rewards_.reset();
     daily_.reset();
     routes_.reset();
     images_.reset();
     notices_.reset();
     pageStack_.reset();
+    shop_.reset();
     cameraRig_.reset();
     race_.reset();
     sdk_.reset();  // disconnects from its host before the host goes
@@ -259,6 +346,7 @@ void Game::Tick(float realSeconds) {
 void Game::OnApplicationFocus(bool hasFocus) {
     data_->OnApplicationFocus(hasFocus);
     daily_->OnApplicationFocus(hasFocus);
+    activities_->OnApplicationFocus(hasFocus);
     // Losing focus is the app's pause: the pause user properties go out.
     if (!hasFocus && race_) race_->gameManager().OnApplicationPause();
     prefs_->Commit();

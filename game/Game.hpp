@@ -21,6 +21,7 @@
 #include "engine/prefs/PrefsStore.hpp"
 #include "engine/random/Random.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/FrameGrabber.hpp"
 #include "engine/render/RenderEnvironment.hpp"
 #include "engine/resources/Resources.hpp"
 #include "engine/scene/Node.hpp"
@@ -71,6 +72,8 @@ struct GameOptions {
     std::function<std::unique_ptr<HttpClient>(Log&)> openHttp;
     // The host application's ads and bridge; defaults to a scripted host (tests answer it).
     std::function<std::unique_ptr<AdHost>(const Settings&, const Clock&, Log&)> openAdHost;
+    // Reads back the frames the window shows, for the finish photos; none: the photos are painted.
+    std::unique_ptr<FrameGrabber> frameGrabber;
     // Loads the widget font (the app's window needs it; headless runs lay text out without one).
     bool loadUiFont = false;
     bool captureLog = false;
@@ -88,6 +91,11 @@ class NoticeQueue;
 class PageRoutes;
 class ImageCache;
 class DailySystems;
+class RewardSystems;
+class ShopFeature;
+class OfferPages;
+class PhotoSystem;
+class Activities;
 class RaceCameraRig;
 class FSystemSetting;
 
@@ -118,6 +126,17 @@ class Game {
     ImageCache& images() { return *images_; }
     // The daily refresh and stamina.
     DailySystems& daily() { return *daily_; }
+    // The key chest and the lucky box.
+    RewardSystems& rewards() { return *rewards_; }
+    // The shop: its rules, its page and its guide.
+    ShopFeature& shop() { return *shop_; }
+    // The skin trials, the skin discount offer and the tutorial's way after its race; present
+    // once the main scene is built.
+    OfferPages* offers() { return offers_.get(); }
+    // The finish photos and the album; present once the main scene is built.
+    PhotoSystem* photos() { return photos_.get(); }
+    // The time-limited activity, the festival and the activity list.
+    Activities& activities() { return *activities_; }
     HttpClient* http() { return http_.get(); }
     // The widget tree's root; the window sets its screen size, headless runs keep the finger's.
     Canvas& canvas() { return *canvas_; }
@@ -167,6 +186,8 @@ class Game {
     void BuildServices();
     // The front end's camera switches reach the race camera.
     void ConnectCamera();
+    // The features between races meet the front end: shop, trials and offers, photos, red dots.
+    void ConnectFeatures();
 
     GameOptions options_;
     Log log_;
@@ -200,15 +221,20 @@ class Game {
     std::unique_ptr<Font> font_;
     std::unique_ptr<Canvas> canvas_;
     std::unique_ptr<UiPages> uiPages_;
+    std::unique_ptr<ShopFeature> shop_;     // its rules outlive its page, which the stack owns
     std::unique_ptr<PageStack> pageStack_;  // its pages refer to the race: reset before it
     std::unique_ptr<NoticeQueue> notices_;
     std::unique_ptr<PageRoutes> routes_;
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<ImageCache> images_;
     std::unique_ptr<DailySystems> daily_;
+    std::unique_ptr<RewardSystems> rewards_;
+    std::unique_ptr<Activities> activities_;
     std::unique_ptr<RaceScene> race_;           // it refers to everything above
     std::unique_ptr<RaceCameraRig> cameraRig_;  // fills the race's camera hooks; goes before it
-    std::unique_ptr<UIManager> uiManager_;      // last: it refers to the race and the Canvas
+    std::unique_ptr<UIManager> uiManager_;      // it refers to the race and the Canvas
+    std::unique_ptr<OfferPages> offers_;        // they refer to the front end
+    std::unique_ptr<PhotoSystem> photos_;
 };
 
 }  // namespace fr

@@ -116,6 +116,14 @@ int RunCli(int argc, char** argv) {
     sim->add_option("--revive", simArgs.revive, "Answer to a revive offer")
         ->check(CLI::IsMember({"accept", "free", "decline"}));
     sim->add_flag("--video-fails", simArgs.videoFails, "Rewarded videos for paid revives do not complete");
+    sim->add_option("--days", simArgs.days,
+                    "Game days to play: each starts with a sign-in, ends with quest claims")
+        ->check(CLI::Range(1, 100000));
+    sim->add_option("--equip", simArgs.equip,
+                    "Item ids to own and wear, comma-separated (a suit: its pieces)")
+        ->delimiter(',');
+    sim->add_option("--races-per-day", simArgs.racesPerDay, "Races in each game day (with --days)")
+        ->check(CLI::Range(1, 100000));
 
     try {
         app.parse(argc, argv);

@@ -110,6 +110,8 @@ int BundleServe(const CommonOptions& common, const BundleServeArgs& args) {
     BundleServer server(options, log);
     if (!server.Start()) return 1;
     std::cout << "Serving " << args.source << " at " << server.BundleUrl() << " (Ctrl+C stops)" << std::endl;
+    std::cout << "Festival pictures from " << server.PictureFolder().string() << " at "
+              << server.PictureUrlPattern() << std::endl;
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     while (!gStopServing && server.running()) std::this_thread::sleep_for(std::chrono::milliseconds(100));

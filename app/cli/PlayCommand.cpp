@@ -19,6 +19,7 @@
 
 #include "app/audio/OpenAlAudioHost.hpp"
 #include "app/cli/Commands.hpp"
+#include "app/gfx/GlFrameGrabber.hpp"
 #include "app/gfx/RenderFxHost.hpp"
 #include "app/gfx/Renderer.hpp"
 #include "app/platform/DataFolder.hpp"
@@ -241,16 +242,20 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
     auto loadingScreen = std::make_shared<LoadingScreen>(ResolveAssetsFolder(common.assetsDir, common.argv0));
     auto fx = std::make_unique<RenderFxHost>();
     RenderFxHost* effects = fx.get();
+    // The finish photos read back the frames this window draws.
+    auto grabberOwned = std::make_unique<GlFrameGrabber>();
+    GlFrameGrabber* grabber = grabberOwned.get();
     std::promise<std::optional<DeviceFacts>> factsPromise;
     std::future<PlaySession> loading = std::async(
-        std::launch::async,
-        [&common, &args, loadingScreen, facts = factsPromise.get_future(), fx = std::move(fx)]() mutable {
+        std::launch::async, [&common, &args, loadingScreen, facts = factsPromise.get_future(),
+                             fx = std::move(fx), grabberOwned = std::move(grabberOwned)]() mutable {
             GameOptions options =
                 StartUp(common, [&](const LoadingManager& loader) { loadingScreen->Report(loader); });
             std::optional<DeviceFacts> machine = facts.get();
             if (!machine) return PlaySession{};  // no window: the store is let go with the options
             options.deviceFacts = std::move(*machine);
             options.fx = std::move(fx);
+            options.frameGrabber = std::move(grabberOwned);
             options.graphicsLevel = LevelIndex(args.graphicsLevel);
             return BuildSession(std::move(options), args.autoplay);
         });
@@ -353,6 +358,7 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
         input.seconds = static_cast<float>(elapsed);
         input.time = static_cast<float>(std::chrono::duration<double>(now - start).count());
         renderer.DrawFrame(input);
+        grabber->AfterDraw(input.width, input.height);
 
         if (args.quitOnPage && pageSeenAt < 0) {
             const Widget* page = game.canvas().Find(*args.quitOnPage);

@@ -8,6 +8,7 @@
 #include "game/data/GameData.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/RaceScene.hpp"
+#include "game/shop/EquipForSim.hpp"
 #include "game/sim/Simulator.hpp"
 
 namespace fr {
@@ -29,6 +30,8 @@ std::string Validate(const SimArgs& args) {
     if (args.stage && *args.stage < 1) return "--stage must be at least 1";
     if (!(args.skill >= 0.0f && args.skill <= 1.0f)) return "--skill must lie between 0 and 1";
     if (!ParsePolicy(args.revive)) return "--revive must be accept, free or decline";
+    if (args.days < 0) return "--days must be at least 1";
+    if (args.racesPerDay < 1) return "--races-per-day must be at least 1";
     return {};
 }
 
@@ -63,6 +66,8 @@ int RunSimCommand(const SimArgs& args, const CommonOptions& common) {
     sim.tutorial = args.tutorial;
     sim.revive = *ParsePolicy(args.revive);
     sim.videoCompletes = !args.videoFails;
+    sim.days = args.days;
+    sim.racesPerDay = args.racesPerDay;
 
     // Table problems show on stderr while the game loads, as for the other commands; the races
     // themselves only report errors.
@@ -71,6 +76,11 @@ int RunSimCommand(const SimArgs& args, const CommonOptions& common) {
     if (sim.stage && *sim.stage > game.data().LastStage()) {
         std::cerr << "flipride sim: --stage " << *sim.stage << " is beyond the last stage ("
                   << game.data().LastStage() << ")\n";
+        return 2;
+    }
+    if (std::string problem = args.equip.empty() ? "" : EquipForSim(game.data(), args.equip);
+        !problem.empty()) {
+        std::cerr << "flipride sim: --equip: " << problem << "\n";
         return 2;
     }
     Simulator simulator(game, sim);
@@ -100,7 +110,8 @@ int RunSimCommand(const SimArgs& args, const CommonOptions& common) {
         std::cerr << "flipride sim: the profile could not be saved; progress of this run is lost\n";
         exitCode = 1;
     }
-    const nlohmann::json summary = Simulator::Summary(results, game);
+    const nlohmann::json summary =
+        Simulator::Summary(results, game, sim.days > 0 ? &simulator.daily() : nullptr);
     if (args.json) {
         std::cout << summary.dump() << "\n";
     } else {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/cli/CommonOptions.hpp"
 
@@ -18,6 +19,9 @@ struct SimArgs {
     bool tutorial = false;
     std::string revive = "accept";  // accept | free | decline
     bool videoFails = false;        // rewarded videos for paid revives do not complete
+    int days = 0;                   // game days to play; 0 keeps every race on one day
+    int racesPerDay = 5;            // races in each game day
+    std::vector<int> equip;         // item ids owned and worn before the first race
     // A player's headless race: today's date and a fresh seed instead of a replayable run.
     bool playerRun = false;
 };

@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "game/services/Settings.hpp"
@@ -13,6 +15,7 @@ namespace fr {
 namespace {
 
 constexpr const char* kBundleRoute = R"(/new/([^/]+)/tablebundle)";
+constexpr const char* kPictureRoute = R"(/FestivaIActivityRes/(CN|EN)/([^/]+))";
 
 std::string UrlHost(const std::string& host) {
     return host.find(':') != std::string::npos ? "[" + host + "]" : host;  // IPv6 literal
@@ -64,6 +67,13 @@ bool BundleServer::Start() {
         Handle(request.matches[1].str(), body, status, contentType);
         response.status = status;
         response.set_header("Cache-Control", "no-store");
+        response.set_content(std::move(body), contentType.c_str());
+    });
+    server->Get(kPictureRoute, [this](const httplib::Request& request, httplib::Response& response) {
+        std::string body, contentType;
+        int status = 200;
+        HandlePicture(request.matches[1].str(), request.matches[2].str(), body, status, contentType);
+        response.status = status;
         response.set_content(std::move(body), contentType.c_str());
     });
     server->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
@@ -128,6 +138,62 @@ void BundleServer::Handle(const std::string& channel, std::string& body, int& st
     }
     contentType = "application/octet-stream";
     body = std::move(bundle.bytes);
+}
+
+std::string BundleServer::PictureUrlPattern() const {
+    return "http://" + UrlHost(options_.host) + ":" + std::to_string(port_) +
+           "/FestivaIActivityRes/{CN|EN}/<name>.png";
+}
+
+std::filesystem::path BundleServer::PictureFolder() const {
+    std::error_code error;
+    const bool folder = std::filesystem::is_directory(options_.source, error);
+    return (folder ? options_.source : options_.source.parent_path()) / "festival";
+}
+
+bool BundleServer::IsPictureName(const std::string& name) {
+    const std::string ending = ".png";
+    if (name.size() <= ending.size() || name.front() == '.' ||
+        name.compare(name.size() - ending.size(), ending.size(), ending) != 0)
+        return false;
+    for (char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '_' || c == '.';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+void BundleServer::HandlePicture(const std::string& language, const std::string& name, std::string& body,
+                                 int& status, std::string& contentType) {
+    contentType = "text/plain";
+    status = 404;
+    if (!IsPictureName(name)) {
+        body = "not a picture name\n";
+        return;
+    }
+    // Only regular files directly in the picture folder: the name is a single plain segment, and a
+    // link is not followed out of the folder.
+    for (const std::filesystem::path& path : {PictureFolder() / language / name, PictureFolder() / name}) {
+        std::error_code error;
+        const auto kind = std::filesystem::symlink_status(path, error);
+        if (error || !std::filesystem::is_regular_file(kind)) continue;
+        const auto size = std::filesystem::file_size(path, error);
+        if (error || size > kMaxPictureBytes) {
+            LogLine(LogLevel::Warning, "bundle server: " + path.string() + " is too large to serve");
+            status = 500;
+            body = "picture too large\n";
+            return;
+        }
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in && !in.eof()) break;
+        status = 200;
+        contentType = "image/png";
+        body = std::move(bytes);
+        return;
+    }
+    body = "no picture \"" + name + "\"\n";
 }
 
 void BundleServer::LogLine(LogLevel level, const std::string& message) {

@@ -1,6 +1,8 @@
 #pragma once
 // The designers' bundle server: hands the table bundle to a game running on the same machine at
-// "/new/{channel}/tablebundle", the path the game downloads from. Only that path and only the
+// "/new/{channel}/tablebundle", the path the game downloads from, and the festival pictures at
+// "/FestivaIActivityRes/{CN|EN}/{name}.png" from the "festival" folder beside the tables (a
+// "festival/CN" or "festival/EN" copy wins for that language). Only those paths and only the
 // served channel answer; everything else is a 404.
 #include <atomic>
 #include <filesystem>
@@ -45,7 +47,18 @@ class BundleServer {
     // A channel is one path segment of the download address: letters, digits, '-', '_' and '.'.
     static bool IsValidChannel(const std::string& channel);
 
+    // Largest picture served; the game refuses bigger ones anyway.
+    static constexpr size_t kMaxPictureBytes = 8u * 1024 * 1024;
+    // Where a game finds the pictures: http://host:port/FestivaIActivityRes/{CN|EN}/<name>.png.
+    std::string PictureUrlPattern() const;
+    // The folder the festival pictures are served from.
+    std::filesystem::path PictureFolder() const;
+    // A picture name is one plain file name ending in ".png": letters, digits, '-', '_', '.'.
+    static bool IsPictureName(const std::string& name);
+
   private:
+    void HandlePicture(const std::string& language, const std::string& name, std::string& body, int& status,
+                       std::string& contentType);
     void Handle(const std::string& channel, std::string& body, int& status, std::string& contentType);
     void LogLine(LogLevel level, const std::string& message);
 

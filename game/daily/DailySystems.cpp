@@ -3,6 +3,8 @@
 #include "engine/core/Log.hpp"
 #include "game/daily/GetStaminaPage.hpp"
 #include "game/daily/NotifyPage.hpp"
+#include "game/daily/QuestPage.hpp"
+#include "game/daily/SignPage.hpp"
 #include "game/daily/StaminaCounter.hpp"
 #include "game/data/EventManager.hpp"
 #include "game/data/GameData.hpp"
@@ -22,17 +24,32 @@ DailySystems::DailySystems(Services services, PageServices pages, PageStack& sta
                services.log),
       stamina_(StaminaSystem::Services{services.prefs, services.clock, services.events, services.data,
                                        services.config, services.sdk, services.analytics, services.log}),
-      videos_(services.sdk, rewardedVideo, videoAvailable) {
+      videos_(services.sdk, rewardedVideo, videoAvailable),
+      sign_(SignSystem::Services{services.clock, services.events, services.prefs, services.data,
+                                 services.analytics, services.log}),
+      quests_(QuestSystem::Services{services.prefs, services.clock, services.events, services.data,
+                                    services.config, services.analytics, videos_, services.log}) {
+    RegisterPages(pages, stack);
+    // After the routes (built first) have closed the offer, the prompt may follow it.
+    s_.events.UIClicked.Add([this](UIClickType type) { OnUIClicked(type); }, this);
+}
+
+void DailySystems::RegisterPages(PageServices pages, PageStack& stack) {
     // A second set of daily systems on the same stack would leave these pages out: keep the first.
     if (stack.Find(PageRoutes::kGetStamina) || stack.Find(PageRoutes::kNotify)) {
         s_.log.Error("daily: the stamina pages are registered already; this set registers none");
     } else {
         getStamina_ = &stack.Register(
-            std::make_unique<GetStaminaPage>(pages, stamina_, services.data, services.analytics, videos_));
-        notify_ = &stack.Register(std::make_unique<NotifyPage>(pages, services.sdk));
+            std::make_unique<GetStaminaPage>(pages, stamina_, s_.data, s_.analytics, videos_));
+        notify_ = &stack.Register(std::make_unique<NotifyPage>(pages, s_.sdk));
     }
-    // After the routes (built first) have closed the offer, the prompt may follow it.
-    s_.events.UIClicked.Add([this](UIClickType type) { OnUIClicked(type); }, this);
+    if (stack.Find(PageRoutes::kSign) || stack.Find(PageRoutes::kQuest)) {
+        s_.log.Error("daily: the sign-in or quest page is registered already; this set registers neither");
+        return;
+    }
+    signPage_ = &stack.Register(std::make_unique<SignPage>(pages, sign_, s_.data, s_.analytics, videos_));
+    questPage_ =
+        &stack.Register(std::make_unique<QuestPage>(pages, quests_, s_.data, s_.clock, s_.config, videos_));
 }
 
 DailySystems::~DailySystems() {
@@ -42,6 +59,7 @@ DailySystems::~DailySystems() {
 void DailySystems::Start() {
     stamina_.Start();
     refresh_.Start();
+    quests_.Start();
 }
 
 void DailySystems::Update(float /*dt*/) {

@@ -81,6 +81,7 @@ void GameData::InitPlayerData(Catalogue builtIn, const TableBundle* acceptedBund
     ReadSettings();
     ReadOwnedItems();
     CleanUpTrial();
+    RepairEquipped();
     ReadDiscountFlags();
     DailyReset();
     ReadProgressMaps();
@@ -210,6 +211,23 @@ void GameData::CleanUpTrial() {
                           {CurrentUseActionId, TryBeforeActionSkinId}};
     for (const Slot& slot : slots)
         if (!IsOwned(slot.equipped)) slot.equipped = slot.tryBefore;
+}
+
+void GameData::RepairEquipped() {
+    // A worn item that the (possibly downloaded) item table no longer has: that slot's starting
+    // item is worn instead, so the race and the shop never look up a missing item.
+    const std::pair<int*, int> slots[] = {{&CurrentUseBikeId, kDefaultBikeId},
+                                          {&CurrentUseRiderId, kDefaultRiderId},
+                                          {&CurrentUseMarkId, kDefaultMarkId},
+                                          {&CurrentUseTurboId, kDefaultTurboId},
+                                          {&CurrentUseActionId, kDefaultActionId}};
+    for (auto [equipped, start] : slots) {
+        if (GetItemById(*equipped) || !GetItemById(start)) continue;
+        log_.Warning("profile: the worn item " + std::to_string(*equipped) +
+                     " is not in the item table; wearing " + std::to_string(start) + " instead");
+        *equipped = start;
+        if (!IsOwned(start)) AddOwned(start);
+    }
 }
 
 void GameData::ReadDiscountFlags() {
@@ -367,6 +385,11 @@ void GameData::SaveData() {
     if (!isSaveData) return;
     prefs_.SetString("CurrentLanguage", CurrentLanguage);
     prefs_.SetInt("keys", keys);
+    prefs_.SetInt("IsFirstResult", IsFirstResult);
+    prefs_.SetInt("DiscountActivityEDate", DiscountActivityEDate);
+    prefs_.SetInt("TodayIsGetGift", TodayIsGetGift);
+    prefs_.SetInt("DActiveSuitSkinShow", DActiveSuitSkinShow);
+    prefs_.SetString("DActiveTodayFlag", DActiveTodayFlag);
     prefs_.SetInt("openChest", openChest);
     prefs_.SetInt("IsStartUseN2O", IsStartUseN2O);
     prefs_.SetInt("TryBeforeBikeSkinId", TryBeforeBikeSkinId);

@@ -269,6 +269,7 @@ class GameData {
     void ReadSettings();
     void ReadOwnedItems();
     void CleanUpTrial();
+    void RepairEquipped();
     void ReadDiscountFlags();
     void DailyReset();
     void ReadProgressMaps();

@@ -26,5 +26,13 @@ struct DebugConfig {
     bool QuestRefreshInSeconds = false;      // not read
     bool QuestUnlimitedRefresh = false;      // not read
     bool debugLuckyBox = false;              // the lucky box follows every race
+
+    // The debug tools (overlay, frame-rate readout, cheat panel button) exist only while this is
+    // on: a readable debug settings file switched them on and CloseDebug did not switch them off.
+    bool DebugOn = false;
+    // Real seconds over which the frame-rate readout averages.
+    float UpdateInterval = 0.5f;
+
+    bool ToolsShown() const { return DebugOn && !CloseDebug; }
 };
 }  // namespace fr

@@ -82,7 +82,12 @@ void MainMenuPage::BindButtons() {
     OnClick("Panel/Bottom/SignBtn", [this] { s_.events.InvokeUISignOpenPage(); });
     OnClick("Panel/Bottom/QuestBtn", [this] { s_.events.UIOpenQuestPageBtn.Raise(); });
     OnClick("Panel/BottomRight/ShopBtn", [this] { s_.events.UIOpenShopPage.Raise(0); });
-    OnClick("Panel/BottomRight/ActivityBtn", [this] { routes_.OpenPopup(PageRoutes::kActivityList); });
+    OnClick("Panel/BottomRight/ActivityBtn", [this] {
+        if (onActivity)
+            onActivity();
+        else
+            routes_.OpenPopup(PageRoutes::kActivityList);
+    });
     OnClick("Panel/SetingBtn", [this] { routes_.OpenPopup(PageRoutes::kOption); });
     OnClick("Panel/Bottom/GMBtn", [this] { routes_.OpenPopup(kDebugPage); });
 }

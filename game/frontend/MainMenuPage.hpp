@@ -29,6 +29,9 @@ class MainMenuPage : public Page {
 
     // The start button (and a reward level's magnet offer after it).
     std::function<void()> onStart;
+    // The activity button: the activities gather their offers (one opens directly); left empty,
+    // the activity list opens.
+    std::function<void()> onActivity;
 
     void OnOpen() override;
     void OnClose() override;

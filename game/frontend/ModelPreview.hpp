@@ -22,8 +22,17 @@ class ModelPreview {
 
     // Shows the models in `view` (a widget with a scene view; one is added when missing).
     void Attach(Widget& view);
+    // What to show; 0 leaves a slot empty.
+    struct Look {
+        int bikeId = 0;
+        int riderId = 0;
+        int markId = 0;   // the wheel trail, behind the bike's back wheel
+        int turboId = 0;  // the exhaust flame, at the bike's "RoundGas" point
+    };
+
     // Shows these items (0 leaves a slot empty); unknown items are logged by the profile's paths.
     void Show(int bikeId, int riderId);
+    void Show(const Look& look);
     // Turns the models.
     void Update(float dt);
 

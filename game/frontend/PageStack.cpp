@@ -150,6 +150,11 @@ Page* PageStack::top() const {
     return best ? best->page : nullptr;
 }
 
+bool PageStack::PopupOpen() const {
+    return std::any_of(open_.begin(), open_.end(),
+                       [](const Entry& e) { return e.options.layer == PageLayer::Popup; });
+}
+
 bool PageStack::TakesPointer(const Page& page) const {
     const Entry* entry = EntryOf(page);
     if (!entry) return false;

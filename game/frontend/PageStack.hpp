@@ -68,6 +68,8 @@ class PageStack {
     bool IsOpen(const Page& page) const;
     // The top-most open page (any layer but the mask), or null.
     Page* top() const;
+    // Whether any pop-up is open (a page over the screens, waiting for an answer).
+    bool PopupOpen() const;
     // Whether `page` gets the pointer: open, and no modal page drawn above it.
     bool TakesPointer(const Page& page) const;
 

@@ -48,11 +48,15 @@ void ResultPage::OnBuild() {
     back_ = Need("ReturnMainBtn");
     twice_ = Need("DoubleCoinsBtn");
     photo_ = Need("photoBtn");
+    photoImage_ = Need("photoBtn/img");
     pips_ = Need("LevelPanel/LevleProgress");
     seps_ = Need("LevelPanel/LevleNumProgress");
     currLevel_ = Need("LevelPanel/currLevel");
     OnClick("ReturnMainBtn", [this] { OnReturnMainBtn(); });
     OnClick("DoubleCoinsBtn", [this] { OnDoubleCoinsBtn(); });
+    OnClick("photoBtn", [this] {
+        if (onPhotoBtn) onPhotoBtn();
+    });
     BuildRows();
 }
 
@@ -83,6 +87,7 @@ void ResultPage::SetButtons(bool on) {
 
 void ResultPage::Prepare() {
     Build();
+    SetPhoto("");  // this race's photo is yet to be taken
     GameManager& gm = r_.race.gameManager();
     const int rank = gm.PlayerRank;
     FillRows();
@@ -118,7 +123,13 @@ void ResultPage::Prepare() {
 }
 
 void ResultPage::Appear() {
-    Show(photo_, true);
+    Show(photo_, !photoSprite_.empty());
+}
+
+void ResultPage::SetPhoto(const std::string& sprite) {
+    photoSprite_ = sprite;
+    SetSprite(photoImage_, sprite);
+    if (shown()) Show(photo_, !photoSprite_.empty());
 }
 
 void ResultPage::OnClose() {

@@ -6,6 +6,7 @@
 // A settlement video that answers after the page has closed pays nothing and books nothing; both
 // settlement buttons stay disabled while a video is pending.
 #include <functional>
+#include <string>
 
 #include "engine/time/Owner.hpp"
 #include "game/frontend/Page.hpp"
@@ -38,6 +39,12 @@ class ResultPage : public Page {
     // What follows: the way back to the menu, or the key chest page first.
     std::function<void()> onReturn;
     std::function<void()> onKeyChest;
+    // The photo button: the race's finish photo shown again.
+    std::function<void()> onPhotoBtn;
+    // The race's finish photo (an image name), or empty when none was kept: the button then stays
+    // hidden.
+    void SetPhoto(const std::string& sprite);
+    Widget* photoButton() { return photo_; }
 
     void OnClose() override;
     bool AutoAnswer(const AutoAnswerPolicy& policy) override;
@@ -71,6 +78,8 @@ class ResultPage : public Page {
     Widget* pips_ = nullptr;
     Widget* seps_ = nullptr;
     Widget* currLevel_ = nullptr;
+    Widget* photoImage_ = nullptr;
+    std::string photoSprite_;
     bool videoPending_ = false;
     bool lightSpinning_ = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioHost.hpp"
 #include "game/data/EventManager.hpp"
 #include "game/data/GameData.hpp"
+#include "game/debug/DebugConfig.hpp"
 #include "game/frontend/FlyingIcons.hpp"
 #include "game/frontend/HudPage.hpp"
 #include "game/frontend/MagnetPage.hpp"
@@ -28,10 +29,10 @@
 #include "game/race/RaceScene.hpp"
 #include "game/race/Settlement.hpp"
 #include "game/riders/PlayerAvatar.hpp"
+#include "game/riders/PlayerController.hpp"
 #include "game/services/AnalyticsEvents.hpp"
 #include "game/services/FEventSDK.hpp"
 #include "game/services/SDKTool.hpp"
-#include "game/shop/SkinTrialReturn.hpp"
 #include "ui/Canvas.hpp"
 #include "ui/Widget.hpp"
 
@@ -48,7 +49,6 @@ UIManager::UIManager(Services services, Canvas& canvas, UiPages& pages, PageStac
     : s_(services), stack_(stack), race_(race), videos_(services.sdk, rewardedVideo, videoAvailable) {
     settlement_ =
         std::make_unique<Settlement>(s_.data, s_.sdk, race_.gameManager(), race_.levelManager(), race_.ui());
-    trialReturn_ = std::make_unique<SkinTrialReturn>(s_.data);
     icons_ = std::make_unique<FlyingIcons>(canvas, s_.tweens);
     RegisterPages(pages, canvas);
     WireHooks();
@@ -125,8 +125,14 @@ void UIManager::WireHooks() {
     hooks.showResultUI = [this] { ShowResultUI(); };
     hooks.showRateUI = [this] { ShowRateUI(); };
     hooks.showTutorialEnd = [this] { ShowTutorialEnd(); };
-    // No lucky box page yet: the reward end panel follows, as when that page closes.
-    hooks.showLuckyBox = [this] { showRewardLevelEnd(); };
+    // The lucky box page first; the reward end panel follows when it closes.
+    hooks.showLuckyBox = [this] {
+        stack_.Close(*hud_);
+        if (rewards.openLuckyBox)
+            rewards.openLuckyBox([this] { showRewardLevelEnd(); });
+        else
+            showRewardLevelEnd();
+    };
     hooks.showRewardLevelEnd = [this] { showRewardLevelEnd(); };
     // The counters follow the wallet's change events by themselves.
     hooks.refreshCoinText = [] {};
@@ -146,12 +152,13 @@ void UIManager::WireHooks() {
     };
     result_->onReturn = [this] { ReturnMainUI(); };
     result_->onKeyChest = [this] { showKeyChestPage(KeyChestContext::NextStage); };
+    // The tutorial goes on with its trial and the shop's guide; without them, back to the menu.
     tutEnd_->onTutorialDone = [this] {
-        // The tutorial is done: the computer riders are shown from the next race on.
-        s_.data.isNoviceGuide = 0;
-        s_.data.SaveData();
         ShowCounters(false);
-        ReturnMainUI();
+        if (tutorialDone)
+            tutorialDone();
+        else
+            ReturnMainUI();
     };
     tutEnd_->onRewardPaid = [this] { ResultHandle(); };
     unlock_->onContinue = [this] { isClickContiune = true; };
@@ -306,10 +313,18 @@ void UIManager::ShowRateUI() {
 }
 
 void UIManager::ResultUIAppear() {
-    // No lucky box page yet: with the treasure chest picked up the results still show directly.
-    result_->Appear();
-    stack_.Open(result_->name(), kPopup);
-    ShowCounters(true);
+    auto results = [this] {
+        result_->Appear();
+        stack_.Open(result_->name(), kPopup);
+        ShowCounters(true);
+    };
+    // The treasure chest picked up in this race: the lucky box page comes before the results.
+    const PlayerController& player = race_.player();
+    const bool chest = player.luckyBox || player.debugLuckyBox || race_.context().debug.debugLuckyBox;
+    if (chest && rewards.openLuckyBox)
+        rewards.openLuckyBox(results);
+    else
+        results();
 }
 
 void UIManager::OnReturnMainBtn() {
@@ -364,12 +379,17 @@ void UIManager::showKeyChestPage(KeyChestContext type) {
     stack_.Close(*tutEnd_);
     stack_.Close(*revive_);
     race_.gameManager().CompeRecord.openKeyPage += 1;
-    // The key chest page comes later; leaving goes on as its closing does.
-    if (type == KeyChestContext::Revive) {
-        race_.ui().Nothx();
-    } else {
-        ReturnMainUI();
-    }
+    // Leaving the chests goes on where the page was opened from.
+    auto next = [this, type] {
+        if (type == KeyChestContext::Revive)
+            race_.ui().Nothx();
+        else
+            ReturnMainUI();
+    };
+    if (rewards.openKeyChest)
+        rewards.openKeyChest(next);
+    else
+        next();
 }
 
 // ---------------------------------------------------------------- the way back
@@ -393,11 +413,21 @@ void UIManager::WaitingReturn() {
 }
 
 void UIManager::ReturnTransition() {
-    mask_->Run({[this] { AtDark(); }, [this] { return isClickContiune; }, [this] { AtFadeOut(); },
-                [this] { AtEnd(); }});
+    mask_->Run({[this] { AtDark(); }, [this] { return isClickContiune && TrialOfferDone(); },
+                [this] { AtFadeOut(); }, [this] { AtEnd(); }});
+}
+
+// The trial offer on the way back, asked once per return; the way back waits until it is answered.
+bool UIManager::TrialOfferDone() {
+    if (!trialAsked_) {
+        trialAsked_ = true;
+        isTryClickContiune = !(offerTrial && offerTrial([this] { isTryClickContiune = true; }));
+    }
+    return isTryClickContiune;
 }
 
 void UIManager::AtDark() {
+    trialAsked_ = false;
     stack_.Close(*tutEnd_);
     stack_.Close(*guide_);
     stack_.Close(*hud_);
@@ -442,14 +472,12 @@ void UIManager::InitData() {
     stack_.Close(*result_);
     result_->Reset();
     IsLoseTrySkin();
-    isClearTry = true;
     isClickContiune = false;
     isTryClickContiune = false;
 }
 
 void UIManager::IsLoseTrySkin() {
-    if (!isClearTry || isRewardLevel || s_.data.isNoviceGuide == 1) return;
-    if (trialReturn_->GiveBack()) race_.avatar().ChangeAvatar();
+    if (endTrial && endTrial(isRewardLevel, s_.data.isNoviceGuide == 1)) race_.avatar().ChangeAvatar();
 }
 
 void UIManager::UpdateCoinsUI(int n) {

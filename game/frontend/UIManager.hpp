@@ -42,7 +42,6 @@ class RevivePage;
 class SDKTool;
 class Scheduler;
 class Settlement;
-class SkinTrialReturn;
 class TopBarPage;
 class TutEndPage;
 class TweenManager;
@@ -77,6 +76,19 @@ class UIManager {
         std::function<void()> UseGameCam;
         std::function<void()> UseTutCam;
     };
+    // The key chest and the lucky box; each calls its continuation once when the page is left.
+    // Left empty, the flow goes straight on.
+    struct RewardHooks {
+        std::function<void(std::function<void()> onContinue)> openKeyChest;
+        std::function<void(std::function<void()> onClose)> openLuckyBox;
+    };
+    RewardHooks rewards;
+    // The skin trials: the offer on the way back (true: it shows and calls `done` when answered),
+    // the end of a trial when the race is left (true: the rider's look changed), and the
+    // tutorial's way on after its end panel.
+    std::function<bool(std::function<void()> done)> offerTrial;
+    std::function<bool(bool rewardLevel, bool tutorial)> endTrial;
+    std::function<void()> tutorialDone;
     // Where the key chest page was opened from.
     enum class KeyChestContext { Revive = 1, NextStage = 2 };
 
@@ -129,6 +141,7 @@ class UIManager {
     void WaitingReturn();
     void InitData();
     void IsLoseTrySkin();
+    bool TrialOfferDone();
     bool transitionRunning() const;
 
     // ---- the menu's counters (a signed change, clamped at 0) ----
@@ -144,7 +157,6 @@ class UIManager {
     bool isRewardLevel = false;
     bool isClickContiune = false;
     bool isTryClickContiune = false;
-    bool isClearTry = false;
     // The last race was won (top three): the ladder moved.
     bool isNextSmallLevel() const;
 
@@ -158,6 +170,7 @@ class UIManager {
     // The rating prompt in place of the results; the results follow when it closes.
     void ShowRateUI();
     TopBarPage& counters() { return *counters_; }
+    MainMenuPage& menu() { return *menu_; }
     HudPage& hudPage() { return *hud_; }
     RevivePage& revivePage() { return *revive_; }
     ResultPage& resultPage() { return *result_; }
@@ -180,7 +193,7 @@ class UIManager {
     RaceScene& race_;
     RewardedVideos videos_;
     std::unique_ptr<Settlement> settlement_;
-    std::unique_ptr<SkinTrialReturn> trialReturn_;
+    bool trialAsked_ = false;
     std::unique_ptr<FlyingIcons> icons_;
     MainMenuPage* menu_ = nullptr;
     MagnetPage* magnet_ = nullptr;

@@ -1,5 +1,6 @@
 #include "game/riders/AI.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "engine/scene/Node.hpp"
 #include "engine/time/Clock.hpp"
 #include "game/data/GameData.hpp"
+#include "game/debug/DebugConfig.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/RaceContext.hpp"
 #include "game/race/RoadItem.hpp"
@@ -327,6 +329,16 @@ float AI::ClearLaneOfRow(int index, float wantedX) const {
     return wantedX;
 }
 
+AIDebug AI::Switches() const {
+    // The game's debug settings switch the whole field; a rider's own switches (tests) add to them.
+    const DebugConfig& game = ctx_.debug;
+    AIDebug s = debug;
+    s.MustFlyPerfect = s.MustFlyPerfect || game.MustFlyPerfect;
+    s.AtLeastFlyRotationTimes = std::max(s.AtLeastFlyRotationTimes, game.AtLeastFlyRotationTimes);
+    s.MustResist = s.MustResist || game.MustResist;
+    return s;
+}
+
 AIOperation AI::RandomRoadItemOperation(const Node& item) {
     const GameConfig& c = ctx_.config;
     const int r = ctx_.random.Range(0, 100);
@@ -394,7 +406,7 @@ void AI::JudgeIfToResistPlayer() {
     if (!(gap < reach && gap > reach * 0.5f)) return;
 
     if (needToResistTimes <= 0) {
-        if (!debug.MustResist) {
+        if (!Switches().MustResist) {
             const int r = ctx_.random.Range(0, 100);
             if (c.AIChanceToResistPlayer <= static_cast<float>(r)) {
                 lastResistTime = now;
@@ -426,7 +438,7 @@ void AI::OnFly(float ySpeedPerFrame) {
 AIFallDownState AI::RandomAIFallDownState() {
     const GameConfig& c = ctx_.config;
     const int r = ctx_.random.Range(0, 100);
-    if (debug.MustFlyPerfect) return AIFallDownState::perfect;
+    if (Switches().MustFlyPerfect) return AIFallDownState::perfect;
     const float roll = static_cast<float>(r);
     if (roll < c.AIChanceToFallFailed) return AIFallDownState::fail;
     if (roll < c.AIChanceToFallFailed + c.AIChanceToFallNormal) return AIFallDownState::normal;
@@ -441,7 +453,7 @@ int AI::PlanFlyRotationFrames(float ySpeedPerFrame, AIFallDownState landing) {
         const float flightTime = 2.0f * (ySpeedPerFrame * 60.0f) / c.GravityAbs;
         turnsPossible = static_cast<int>(std::floor(flightTime / c.TimeCostToRotation360));
     }
-    const int turns = ctx_.random.Range(debug.AtLeastFlyRotationTimes, turnsPossible);
+    const int turns = ctx_.random.Range(Switches().AtLeastFlyRotationTimes, turnsPossible);
     int frames = turns * c.FramesPerRotation;
 
     // Spinning short by the frames a landing angle takes makes the landing normal or failed.

@@ -172,8 +172,10 @@ class AI {
 
     // The name label's text as shown.
     std::string nameText;
-    // Debug switches of the field (all off in a normal race).
+    // This rider's own debug switches (tests); the game's debug settings apply on top of them.
     AIDebug debug;
+    // The switches in force: this rider's own, plus the game's debug settings.
+    AIDebug Switches() const;
     // Tests may stand in their own player rider and field of riders.
     BikerBase* playerRider = nullptr;
     const std::vector<AI*>* field = nullptr;

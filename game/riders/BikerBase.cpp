@@ -16,6 +16,7 @@
 #include "engine/time/Clock.hpp"
 #include "game/data/EventManager.hpp"
 #include "game/data/GameData.hpp"
+#include "game/debug/DebugConfig.hpp"
 #include "game/race/CompetitionRecord.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/RaceContext.hpp"
@@ -149,6 +150,14 @@ float BikerBase::GetSpeedFactor() const {
     return touch != 0.0f ? motor_speed / touch : 0.0f;
 }
 
+bool BikerBase::TripleSpeed() const {
+    return debugTripleSpeed || ctx.debug.PlayerTripleSpeed;
+}
+
+bool BikerBase::OneTurnInAir() const {
+    return debugOneTurnInAir || ctx.debug.AtMostOneSpin;
+}
+
 float BikerBase::GetSpeedRate() const {
     return GetSpeedFactor() * 0.06f;
 }
@@ -164,7 +173,7 @@ float BikerBase::BikerSpeed(bool fingerDown) {
 float BikerBase::BikerRotSpeed(bool fingerDown) {
     const GameConfig& c = Config();
     if (fingerDown) {
-        if (IsPlayer() && debugOneTurnInAir && stunt_rot_acc > 360.0f) return 0.0f;
+        if (IsPlayer() && OneTurnInAir() && stunt_rot_acc > 360.0f) return 0.0f;
         if (!is_onground && jump_frames > 2) {
             // A full turn at touch spin speed takes 360 / touchSpinSpeed frames and earns flipCharge.
             float gain = c.flipCharge * c.touchSpinSpeed / 360.0f * ctx.clock.timeScale();
@@ -303,7 +312,7 @@ void BikerBase::BikerMovement(float targetX, float targetSpeed, Node* trail, Nod
         }
 
         targetSpeed *= buff_rate * speed_drag;
-        if (IsPlayer() && debugTripleSpeed) targetSpeed *= 3.0f;
+        if (IsPlayer() && TripleSpeed()) targetSpeed *= 3.0f;
         motor_speed += (targetSpeed - motor_speed) * speedLerp * ts;
         speed_drag += ts * (1.0f - speed_drag) * 0.05f;
     } else {

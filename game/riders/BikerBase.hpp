@@ -108,9 +108,12 @@ class BikerBase {
     const GameState* raceState = nullptr;
     CompetitionRecord* record = nullptr;
 
-    // Debug switches of the player ("player triple speed", "at most one turn in the air").
+    // This rider's own debug switches ("player triple speed", "at most one turn in the air"), for
+    // tests; the game's debug settings switch them for the player too. Only the player reads them.
     bool debugTripleSpeed = false;
     bool debugOneTurnInAir = false;
+    bool TripleSpeed() const;
+    bool OneTurnInAir() const;
 
     // ---- virtual operations, in slot order ----
     virtual void LerpRotationX(float target, float factor);

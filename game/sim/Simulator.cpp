@@ -4,18 +4,26 @@
 #include <string>
 
 #include "engine/core/Log.hpp"
+#include "engine/time/Clock.hpp"
 
 #include "game/Game.hpp"
+#include "game/activity/Activities.hpp"
 #include "game/daily/DailySystems.hpp"
+#include "game/daily/QuestSystem.hpp"
 #include "game/daily/StaminaSystem.hpp"
 #include "game/data/EventManager.hpp"
 #include "game/data/GameData.hpp"
+#include "game/frontend/PageRoutes.hpp"
+#include "game/frontend/PageStack.hpp"
 #include "game/frontend/UIManager.hpp"
+#include "game/photo/PhotoSystem.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/LevelManager.hpp"
 #include "game/race/RaceScene.hpp"
+#include "game/rewards/RewardSystems.hpp"
 #include "game/riders/PlayerController.hpp"
 #include "game/riders/input/BotPointer.hpp"
+#include "game/shop/ShopFeature.hpp"
 #include "game/sim/Autoplay.hpp"
 
 namespace fr {
@@ -76,6 +84,16 @@ void Simulator::WireHooks() {
     ui.rewardedVideo = pages.rewardedVideo;
     game_.daily().rewardedVideo = pages.rewardedVideo;
     game_.daily().videoAvailable = pages.videoAvailable;
+    game_.rewards().rewardedVideo = pages.rewardedVideo;
+    game_.rewards().videoAvailable = pages.videoAvailable;
+    game_.shop().rewardedVideo = pages.rewardedVideo;
+    game_.shop().videoAvailable = pages.videoAvailable;
+    game_.activities().rewardedVideo = pages.rewardedVideo;
+    game_.activities().videoAvailable = pages.videoAvailable;
+    if (PhotoSystem* photos = game_.photos()) {
+        photos->rewardedVideo = pages.rewardedVideo;
+        photos->videoAvailable = pages.videoAvailable;
+    }
     listener_ = game_.events().CompleteGame.Add([this](const CompetitionRecord& record) { Capture(record); });
     returnListener_ = game_.events().UIReturnToMain.Add([this] { returned_ = true; });
 }
@@ -137,6 +155,7 @@ SimRaceResult Simulator::RunRace() {
     const int cost = game_.config().staminaPerRace;
     if (!stamina.HasEnoughStamina(cost)) stamina.AddStamina(cost);
 
+    BeforeRace();
     current_ = &result;
     completed_ = false;
     returned_ = false;
@@ -151,13 +170,71 @@ SimRaceResult Simulator::RunRace() {
         Abandon(result);
         for (int i = 0; i < 600 && !completed_; ++i) Step();
     }
-    // The start screen shows again before the next race.
+    // The start screen shows again before the next race, and the pages it pushes (the tutorial's
+    // trial and shop guide, offers) are answered as a player would.
     for (int i = 0; i < 60 * 60 && !returned_; ++i) Step();
     Step();
+    for (int i = 0; i < 60 * 60 && !MenuAtRest(); ++i) {
+        game_.Tick();
+        // Only what is pushed over the menu is answered: its start button waits for the next race.
+        if (game_.pageStack().PopupOpen()) autoplay_->Update();
+    }
     current_ = nullptr;
     result.stageAfter = data.CurrentStageLevel;
     result.winCountAfter = data.CurrentMapWinCount;
+    AfterRace();
     return result;
+}
+
+bool Simulator::MenuAtRest() const {
+    const PageStack& stack = game_.pageStack();
+    return stack.IsOpen("MainUI") && !stack.PopupOpen();
+}
+
+void Simulator::BeforeRace() {
+    if (options_.days <= 0) return;
+    const int perDay = std::max(1, options_.racesPerDay);
+    const int raceIndex = racesRun_ - 1;  // this race, 0-based
+    if (raceIndex % perDay != 0) return;
+    const int day = raceIndex / perDay;
+    if (day >= options_.days) return;  // the last day goes on
+    if (day > 0) {
+        // The next game day, at the same hour: the day's refresh runs as it would at 01:00.
+        game_.clock().AdvanceWallClock(86400.0);
+        game_.daily().refresh().CheckDailyRefresh();
+    }
+    ++daily_.days;
+    const int before = game_.data().CurrentSignedDays;
+    daily_.diamonds += VisitPage(PageRoutes::kSign);
+    daily_.signIns += game_.data().CurrentSignedDays - before;
+}
+
+void Simulator::AfterRace() {
+    if (options_.days <= 0) return;
+    const int perDay = std::max(1, options_.racesPerDay);
+    const bool dayEnds = racesRun_ % perDay == 0 || racesRun_ == options_.races;
+    if (!dayEnds || (racesRun_ - 1) / perDay >= options_.days) return;
+    const int before = game_.daily().quests().claims();
+    daily_.diamonds += VisitPage(PageRoutes::kQuest);
+    daily_.questsClaimed += game_.daily().quests().claims() - before;
+}
+
+int Simulator::VisitPage(std::string_view name) {
+    const int diamonds = game_.data().Diamond;
+    if (!game_.routes().OpenPopup(name)) return 0;
+    // A player reads the page, answers it and closes it; a page that never closes is left open
+    // after a minute (logged) so the run goes on.
+    int frames = 0;
+    while (game_.pageStack().IsOpen(name) && frames < 60 * 60) {
+        game_.Tick();
+        autoplay_->Update();
+        ++frames;
+    }
+    if (game_.pageStack().IsOpen(name)) {
+        game_.log().Warning("sim: the page " + std::string(name) + " did not close within a minute");
+        game_.pageStack().Close(name);
+    }
+    return game_.data().Diamond - diamonds;
 }
 
 std::vector<SimRaceResult> Simulator::Run() {
@@ -168,6 +245,11 @@ std::vector<SimRaceResult> Simulator::Run() {
 }
 
 nlohmann::json Simulator::Summary(const std::vector<SimRaceResult>& results, Game& g) {
+    return Summary(results, g, nullptr);
+}
+
+nlohmann::json Simulator::Summary(const std::vector<SimRaceResult>& results, Game& g,
+                                  const SimDailyTotals* daily) {
     int finished = 0, wins = 0, frames = 0, coins = 0, diamonds = 0, spins = 0, knockouts = 0, crashes = 0,
         revives = 0, rainbow = 0, placeSum = 0, placed = 0;
     for (const SimRaceResult& r : results) {
@@ -186,23 +268,31 @@ nlohmann::json Simulator::Summary(const std::vector<SimRaceResult>& results, Gam
             ++placed;
         }
     }
-    return nlohmann::json{{"summary", true},
-                          {"races", results.size()},
-                          {"finished", finished},
-                          {"wins", wins},
-                          {"average_place", placed ? static_cast<double>(placeSum) / placed : 0.0},
-                          {"frames", frames},
-                          {"coins", coins},
-                          {"diamonds", diamonds},
-                          {"spins", spins},
-                          {"knockouts", knockouts},
-                          {"crashes", crashes},
-                          {"revives", revives},
-                          {"rainbow", rainbow},
-                          {"stage", g.data().CurrentStageLevel},
-                          {"win_count", g.data().CurrentMapWinCount},
-                          {"profile_coins", g.data().coins},
-                          {"profile_diamonds", g.data().Diamond}};
+    nlohmann::json summary{{"summary", true},
+                           {"races", results.size()},
+                           {"finished", finished},
+                           {"wins", wins},
+                           {"average_place", placed ? static_cast<double>(placeSum) / placed : 0.0},
+                           {"frames", frames},
+                           {"coins", coins},
+                           {"diamonds", diamonds},
+                           {"spins", spins},
+                           {"knockouts", knockouts},
+                           {"crashes", crashes},
+                           {"revives", revives},
+                           {"rainbow", rainbow},
+                           {"stage", g.data().CurrentStageLevel},
+                           {"win_count", g.data().CurrentMapWinCount},
+                           {"profile_coins", g.data().coins},
+                           {"profile_diamonds", g.data().Diamond},
+                           {"rewards", g.rewards().stats().ToJson()}};
+    if (daily) {
+        summary["days"] = daily->days;
+        summary["sign_ins"] = daily->signIns;
+        summary["quests_claimed"] = daily->questsClaimed;
+        summary["daily_diamonds"] = daily->diamonds;
+    }
+    return summary;
 }
 
 }  // namespace fr

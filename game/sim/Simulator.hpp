@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -31,6 +32,19 @@ struct SimOptions {
     RevivePolicy revive = RevivePolicy::Accept;
     bool videoCompletes = true;           // how a rewarded video for a paid revive ends
     int maxFramesPerRace = 60 * 60 * 10;  // ten minutes of race; then the race counts as left
+    // Game days to play (0: all races on one day, no sign-in or quest visits). Every
+    // `racesPerDay` races the clock moves on one game day; each day starts with a sign-in and
+    // ends with the finished quests claimed.
+    int days = 0;
+    int racesPerDay = 5;
+};
+
+// What the daily visits of a run paid.
+struct SimDailyTotals {
+    int signIns = 0;
+    int questsClaimed = 0;
+    int diamonds = 0;  // diamonds from sign-ins, quests and quest boxes
+    int days = 0;      // game days begun
 };
 
 // One race as the simulator saw it.
@@ -76,14 +90,25 @@ class Simulator {
     Autoplay& autoplay() { return *autoplay_; }
     const SimOptions& options() const { return options_; }
 
-    // The summary line after all races.
+    const SimDailyTotals& daily() const { return daily_; }
+
+    // The summary line after all races; the daily totals join it when days were played.
     static nlohmann::json Summary(const std::vector<SimRaceResult>& results, Game& game);
+    static nlohmann::json Summary(const std::vector<SimRaceResult>& results, Game& game,
+                                  const SimDailyTotals* daily);
 
   private:
     static void PrepareProfile(Game& game, const SimOptions& options);
     void WireHooks();
     void Capture(const CompetitionRecord& record);
     void Abandon(SimRaceResult& result);
+    // Day bookkeeping around each race (nothing unless days are played).
+    // Only the start screen is up: nothing pushed over it waits for an answer.
+    bool MenuAtRest() const;
+    void BeforeRace();
+    void AfterRace();
+    // Opens a daily page and lets Autoplay answer it until it has closed; the diamonds it paid.
+    int VisitPage(std::string_view name);
 
     Game& game_;
     SimOptions options_;
@@ -95,6 +120,7 @@ class Simulator {
     int frames_ = 0;
     int racesRun_ = 0;
     bool returned_ = false;  // the start screen is back; Autoplay rests until the next race
+    SimDailyTotals daily_;
     ListenerId listener_{};
     ListenerId returnListener_{};
 };

@@ -164,6 +164,19 @@ TEST_F(GameDataTest, AReturningPlayerKeepsValuesAndOwnsTheDefaultsWithoutRepeats
     EXPECT_EQ(ParseIdList(prefs.GetString("haveBikeStr")).size(), 6u);
 }
 
+TEST_F(GameDataTest, AWornItemTheTableNoLongerHasFallsBackToTheSlotsStartingItem) {
+    StoreReturningPlayer();
+    prefs.SetString("haveBikeStr", "2,3,11,4242,");
+    prefs.SetInt("CurrentUseBikeId", 4242);  // a downloaded table dropped it
+    prefs.SetInt("CurrentUseRiderId", 11);
+    auto data = Start();
+    EXPECT_EQ(data->CurrentUseBikeId, GameData::kDefaultBikeId);
+    EXPECT_EQ(data->CurrentUseRiderId, 11);
+    int lines = 0;
+    for (const std::string& line : log.Captured()) lines += line.find("4242") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+}
+
 TEST_F(GameDataTest, StoredOwnedListForms) {
     struct Case {
         const char* stored;

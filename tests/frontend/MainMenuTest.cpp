@@ -122,9 +122,10 @@ TEST_F(MainMenuTest, TheTutorialRaceCostsNothing) {
     EXPECT_EQ(staminaLeft, 5);
 }
 
-TEST_F(MainMenuTest, ButtonsOfPagesNotYetBuiltAreHiddenAndTheStagePlaneShowsTheLadder) {
-    EXPECT_FALSE(Shown("MainUI", "Panel/BottomRight/ShopBtn"));
-    EXPECT_FALSE(Shown("MainUI", "Panel/Bottom/SignBtn"));
+TEST_F(MainMenuTest, ButtonsShowForRegisteredPagesOnlyAndTheStagePlaneShowsTheLadder) {
+    EXPECT_TRUE(Shown("MainUI", "Panel/BottomRight/ShopBtn"));
+    EXPECT_TRUE(Shown("MainUI", "Panel/Bottom/SignBtn"));
+    EXPECT_FALSE(Shown("MainUI", "Panel/Bottom/GMBtn"));  // no debug settings: no cheat panel
     game().data().SetStageProgress(2, 1);
     const Widget* pips = Find("MainUI", "Panel/LevelPlane/LevleProgress");
     ASSERT_NE(pips, nullptr);

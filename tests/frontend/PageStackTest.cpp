@@ -137,19 +137,10 @@ TEST_F(PageStackTest, APageHearsProfileChangesUntilItIsDestroyed) {
     EXPECT_EQ(game().events().ListenerCount(), before);
 }
 
-TEST_F(PageStackTest, HubRequestsOpenAndCloseRegisteredPagesAndNothingElse) {
+TEST_F(PageStackTest, HubRequestsOpenAndCloseTheFeaturesPages) {
     EventManager& hub = game().events();
-    hub.UIOpenShopPage.Raise(42);  // no shop yet: nothing opens, nothing breaks
-    EXPECT_EQ(stack().top(), nullptr);
-
-    game().uiPages()->RegisterPage("ShopUI", nlohmann::json::parse(R"({"rect": {"anchor": "stretch"}})"));
-    auto& shop = stack().Register(std::make_unique<ButtonPage>(Services(), "ShopUI"));
-    hub.UIOpenShopPage.Raise(42);
+    hub.UIOpenShopPage.Raise(0);
     EXPECT_TRUE(Shown("ShopUI"));
-    EXPECT_EQ(shop.focused, 42);
-
-    game().uiPages()->RegisterPage("QuestUI", nlohmann::json::parse(R"({"rect": {"anchor": "stretch"}})"));
-    stack().Register(std::make_unique<ButtonPage>(Services(), "QuestUI"));
     hub.UIOpenQuestPageBtn.Raise();
     EXPECT_TRUE(Shown("QuestUI"));
     hub.UIClicked.Raise(UIClickType::quest);  // not a closing value

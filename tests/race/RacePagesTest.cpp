@@ -102,10 +102,9 @@ TEST_F(RacePagesTest, TheReviveOfferDependsOnThePlayersFirstCrashAndThisRacesRev
     }
 }
 
-TEST_F(RacePagesTest, DecliningWithThreeOrMoreKeysHandsTheKeysOverAndLeavesWithoutPay) {
+TEST_F(RacePagesTest, DecliningWithThreeOrMoreKeysOpensTheKeyChestAndLeavesWithoutTheRacesPay) {
     std::vector<CompetitionRecord> completed;
     game().events().CompleteGame.Add([&](const CompetitionRecord& r) { completed.push_back(r); });
-    const int coinsBefore = game().data().coins;
     Finish(7, 40, 2);
     game().data().keys = 5;
     game().data().IsFirstRevive = 1;
@@ -113,14 +112,23 @@ TEST_F(RacePagesTest, DecliningWithThreeOrMoreKeysHandsTheKeysOverAndLeavesWitho
     pages().ShowReviveUI();
     ASSERT_TRUE(game().canvas().Tap("ReviveUI/ReturnBtn"));
     EXPECT_FALSE(Shown("ReviveUI/ReturnBtn"));
+    // After the decline's pause the chests come, with three keys, and scatter to their places.
+    StepSeconds(3.6f);
+    ASSERT_TRUE(GameFixture::Shown("KeyOpenChest"));
+    EXPECT_EQ(game().data().keys, 3);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(game().canvas().Tap("KeyOpenChest/Chests/chest" + std::to_string(i)));
+    StepSeconds(0.7f);
+    ASSERT_TRUE(game().canvas().Tap("KeyOpenChest/Buttons/continue_btn"));
     StepUntilMenu();
     ASSERT_EQ(completed.size(), 1u);
     EXPECT_TRUE(completed[0].clickNoThank);
     EXPECT_FALSE(completed[0].isCompleted);
     EXPECT_EQ(completed[0].openKeyPage, 1);
-    EXPECT_EQ(game().data().keys, 3);
-    EXPECT_EQ(game().data().coins, coinsBefore);
-    EXPECT_TRUE(CurrencyIn("coins").empty());
+    EXPECT_EQ(game().data().keys, 0);
+    // Only the chests paid: nothing of the race's takings.
+    for (const CapturedEvent* e : sink().All("currency_in"))
+        EXPECT_NE(e->properties.value("currency_reason", ""), "比赛金币收入");
     EXPECT_TRUE(Shown("MainUI/StartBtn"));
 }
 

@@ -42,6 +42,7 @@ Game& GameFixture::StartGame() {
     options.openStore = [values](Log& log) -> std::unique_ptr<PrefsStore> {
         return std::make_unique<MemoryPrefsStore>(&log, values);
     };
+    if (configure) configure(options);
     game_ = std::make_unique<Game>(std::move(options));
     RecordEvents();
     return *game_;

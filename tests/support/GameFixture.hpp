@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ class GameFixture : public ::testing::Test {
     std::filesystem::path assets = SourceAssets();
     TempFolder dataFolder;
     PrefsStore::Values storedValues;  // what the "disk" holds before the next start
+    // Last changes to the options of the next Game (its platform services, say).
+    std::function<void(GameOptions&)> configure;
 
     // Builds a Game on `storedValues`.
     Game& StartGame();

@@ -84,7 +84,7 @@ TEST(Window, TheBotRidesToTheResultsPageAndItIsDrawn) {
     const std::string data = (tmp.path() / "data").string();
     RideTheTutorialHeadless(data);
     const CommandResult run = RunInVirtualDisplay(
-        "--autoplay --no-vsync --frames 7200 --quit-on-page ResultUI "
+        "--autoplay --no-vsync --frames 12000 --quit-on-page ResultUI "
         "--screenshot " +
         png + " --data-dir " + data);
     ASSERT_EQ(run.exitCode, 0) << run.out;
