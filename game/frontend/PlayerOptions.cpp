@@ -81,7 +81,7 @@ const std::string& PlayerOptions::language() const {
 bool PlayerOptions::SelectLanguage(std::string_view code) {
     if (code != "CN" && code != "EN") return false;
     s_.analytics.LogClickEvent(code == "CN" ? analytics::button::CNSwitch : analytics::button::ENSwitch);
-    s_.data.CurrentLanguage = code;
+    s_.data.CurrentLanguage = code == "CN" ? "CN" : "EN";  // GCC 12 warns falsely on copying the view
     Save();
     s_.data.SetLanguage();
     if (onLanguageChanged) onLanguageChanged();

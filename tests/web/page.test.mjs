@@ -152,8 +152,9 @@ test("a reload keeps the coins a race earned", async () => {
   stepClock = Date.now();
   await page.goto(address + "?autoplay=1&seed=3");
   const start = await waitFor(page, "the start screen", (s) => s.phase === "playing" && s.coins !== undefined);
-  const earned = await waitFor(page, "coins from a finished race", (s) => s.coins > start.coins, 240);
-  step(`race finished with ${earned.coins} coins`);
+  // The tutorial's way ends with the shop's guide; a profile left before that starts over.
+  const earned = await waitFor(page, "coins from a finished tutorial", (s) => s.coins > start.coins && !s.tutorial, 240);
+  step(`tutorial finished with ${earned.coins} coins`);
   // The profile is saved when the page goes to the background, and at every frame's commit.
   await page.evaluate(() => Module._fr_visibility(0));
   await page.goto(address);

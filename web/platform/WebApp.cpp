@@ -239,6 +239,7 @@ std::string WebApp::ProbeJson() const {
     if (game_) {
         Game& game = const_cast<Game&>(*game_);
         probe["coins"] = game.data().coins;
+        probe["tutorial"] = game.data().isNoviceGuide == 1;
         if (RaceScene* race = game.race()) {
             probe["gameState"] = static_cast<int>(race->gameManager().gameState);
             probe["riderX"] = race->player().GetPositionX();
