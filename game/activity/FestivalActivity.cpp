@@ -1,5 +1,7 @@
 #include "game/activity/FestivalActivity.hpp"
 
+#include "game/data/TableChecker.hpp"
+
 #include <set>
 
 #include "engine/core/Log.hpp"
@@ -128,13 +130,7 @@ void FestivalActivity::FollowRedirect(const FestivaIActivityEntity& entry) {
 }
 
 bool FestivalActivity::IsPlainFileName(std::string_view name) {
-    if (name.empty() || name.front() == '.') return false;
-    for (char c : name) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '_' || c == '.';
-        if (!plain) return false;
-    }
-    return true;
+    return TableChecker::IsPlainFileName(name);
 }
 
 std::string FestivalActivity::PictureUrl(const FestivaIActivityEntity& entry) const {

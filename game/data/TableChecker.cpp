@@ -336,6 +336,10 @@ class Checker {
         const auto& rows = c_.FestivalActivities();
         for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
             RequireItem(table::FestivaIActivity, i, rows[i].activityId, "itemId", rows[i].itemId);
+            // The picture's name goes into a download address: a plain file name only.
+            if (!rows[i].url.empty() && !TableChecker::IsPlainFileName(rows[i].url))
+                AddRow(table::FestivaIActivity, i, rows[i].activityId, "url",
+                       "picture must be a plain file name (letters, digits, '-', '_', '.')");
             if (rows[i].redirect == redirect::ad && rows[i].adViews < 1)
                 AddRow(table::FestivaIActivity, i, rows[i].activityId, "adViews",
                        "an ad entry needs at least one ad view");
@@ -348,9 +352,14 @@ class Checker {
                 Add(table::Activity, -1, 0, false, "activityId",
                     "activity " + std::to_string(id) + " is missing");
         const auto& rows = c_.Activities();
-        for (int i = 0; i < static_cast<int>(rows.size()); ++i)
-            if (rows[i].endTime < rows[i].startTime)
+        for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+            if (rows[i].startTime <= 0 || rows[i].endTime <= 0)
+                AddRow(table::Activity, i, rows[i].activityId,
+                       rows[i].startTime <= 0 ? "startTime" : "endTime",
+                       "window times must be positive Unix seconds");
+            else if (rows[i].endTime < rows[i].startTime)
                 AddRow(table::Activity, i, rows[i].activityId, "endTime", "window ends before it starts");
+        }
     }
 
     void CheckStages() {
@@ -613,6 +622,14 @@ std::vector<TableProblem> TableChecker::CheckFiles(const std::filesystem::path& 
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return CheckFolder(path);
     return CheckBundleFile(path);
+}
+
+bool TableChecker::IsPlainFileName(std::string_view name) {
+    if (name.empty() || name.front() == '.') return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+               c == '_' || c == '.';
+    });
 }
 
 }  // namespace fr

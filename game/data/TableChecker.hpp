@@ -4,6 +4,7 @@
 // can be laid, and every tuning key the game reads is present. Used by `flipride tables check`
 // before data ships, and by tests on the shipped tables.
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "game/data/TableProblem.hpp"
@@ -27,6 +28,10 @@ class TableChecker {
     // The problems of `bundle` laid over `base` (as the game lays a downloaded bundle over the
     // built-in tables): load problems of the bundle's rows, then reference problems of the result.
     static std::vector<TableProblem> CheckBundle(const TableBundle& bundle, const Catalogue& base);
+
+    // A festival picture's name goes into a download address: only a plain file name (letters,
+    // digits, '-', '_', '.'; not starting with '.') is accepted.
+    static bool IsPlainFileName(std::string_view name);
 };
 
 }  // namespace fr

@@ -174,6 +174,13 @@ const Damage kDamages[] = {
      "FestivaIActivity row 0 (id 1) field itemId: item 13 does not exist"},
     {"activity 2 missing", [](Tables& t) { t.activities.pop_back(); },
      "Activity field activityId: activity 2 is missing"},
+    {"activity without a start", [](Tables& t) { t.activities[0].startTime = 0; },
+     "Activity row 0 (id 1) field startTime: window times must be positive Unix seconds"},
+    {"activity ends before it starts", [](Tables& t) { t.activities[1].endTime = 999; },
+     "Activity row 1 (id 2) field endTime: window ends before it starts"},
+    {"festival picture a path", [](Tables& t) { t.festival[0].url = "../prefs.sqlite3"; },
+     "FestivaIActivity row 0 (id 1) field url: picture must be a plain file name (letters, digits, '-', '_', "
+     "'.')"},
     {"stage ids with a gap", [](Tables& t) { t.stages[1].mapId = 3; }, "stage field mapId: id 2 is missing"},
     {"stage without races", [](Tables& t) { t.stages[1].mapWinCount = 0; },
      "stage row 1 (id 2) field mapWinCount: must be at least 1"},
