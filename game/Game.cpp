@@ -233,7 +233,7 @@ void Game::ConnectFeatures() {
     };
     offers_->tutorial().hooks.finished = [this] { race_->gameManager().checkAI(); };
     offers_->onEquipmentChanged = [this] { race_->avatar().ChangeAvatar(); };
-    if (Widget* icon = ui.menu().discountIcon()) offers_->AttachDiscountIcon(*icon);
+    if (Widget* icon = ui.mainMenu().discountIcon()) offers_->AttachDiscountIcon(*icon);
 
     if (ShopPage* shop = shop_->page()) {
         shop->onStartRace = [this] { uiManager_->OnStart(); };
@@ -253,7 +253,7 @@ void Game::ConnectFeatures() {
         ps, *pageStack_);
     photos_->Attach(ui, *race_);
 
-    MainMenuPage& menu = ui.menu();
+    MainMenuPage& menu = ui.mainMenu();
     menu.SetRedDot("Panel/Bottom/SignBtn", [this] { return daily_->sign().ShowRedDot(); });
     menu.SetRedDot("Panel/Bottom/QuestBtn", [this] { return daily_->quests().ShowRedDot(); });
     menu.SetRedDot("Panel/BottomRight/ShopBtn", [this] { return shop_->ShowRedDot(); });

@@ -129,10 +129,6 @@ void FestivalActivity::FollowRedirect(const FestivaIActivityEntity& entry) {
     s_.events.ActivityStateChanged.Raise();
 }
 
-bool FestivalActivity::IsPlainFileName(std::string_view name) {
-    return TableChecker::IsPlainFileName(name);
-}
-
 std::string FestivalActivity::PictureUrl(const FestivaIActivityEntity& entry) const {
     const std::string& server = s_.settings.contentServer;
     if (!Settings::IsValidServer(server)) {
@@ -140,7 +136,7 @@ std::string FestivalActivity::PictureUrl(const FestivaIActivityEntity& entry) co
                        "\" is not an http(s) address; no picture");
         return {};
     }
-    if (!IsPlainFileName(entry.url)) {
+    if (!TableChecker::IsPlainFileName(entry.url)) {
         // The name becomes part of an address: only a plain file name may go there.
         s_.log.Warning("festival: entry " + std::to_string(entry.activityId) + " names the picture \"" +
                        entry.url + "\", which is not a plain file name; no picture");

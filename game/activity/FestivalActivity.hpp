@@ -79,7 +79,6 @@ class FestivalActivity {
     // The picture's address: content server + "/FestivaIActivityRes/{language}/" + the entry's
     // file name; empty (logged) when the server or the name is unusable.
     std::string PictureUrl(const FestivaIActivityEntity& entry) const;
-    static bool IsPlainFileName(std::string_view name);
 
     // Start-up, after a bundle may have changed the rows: progress of entries that no longer
     // exist is dropped, one log line each.

@@ -170,7 +170,6 @@ class UIManager {
     // The rating prompt in place of the results; the results follow when it closes.
     void ShowRateUI();
     TopBarPage& counters() { return *counters_; }
-    MainMenuPage& menu() { return *menu_; }
     HudPage& hudPage() { return *hud_; }
     RevivePage& revivePage() { return *revive_; }
     ResultPage& resultPage() { return *result_; }
