@@ -30,6 +30,7 @@
 #include "game/shop/ShopPage.hpp"
 #include "game/shop/SkinTrials.hpp"
 #include "game/shop/TutorialFlow.hpp"
+#include "game/world/StagePalettes.hpp"
 #include "ui/Canvas.hpp"
 #include "ui/UiPages.hpp"
 #include "ui/image/ImageCache.hpp"
@@ -118,6 +119,7 @@ void Game::BuildServices() {
         options_.vibration ? std::move(options_.vibration) : std::make_unique<RecordingVibrationHost>();
     pointer_ = options_.pointer ? std::move(options_.pointer) : std::make_unique<ManualPointer>();
     resources_ = std::make_unique<Resources>(options_.assetsDir, log_);
+    StagePalettes::LoadShared(options_.assetsDir / "art" / "palettes.json", log_);
     localization_ = std::make_unique<Localization>(log_);
     localization_->LoadFile(options_.assetsDir / "localization" / "terms.json");
     // The device is rated once, before anything that reads the graphics level exists.

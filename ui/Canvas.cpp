@@ -103,7 +103,7 @@ class Canvas::Builder {
 
     void DrawImage(const Widget& w, const Image& image, float alpha, const UiRect& clip) {
         Color color = image.color;
-        if (const Button* button = w.button()) color = color * button->CurrentTint();
+        if (const Button* button = w.button()) color = button->Shade(color);
         color.a *= alpha;
         if (color.a <= 0.0f) return;
         float fill = 1.0f;
@@ -189,13 +189,30 @@ class Canvas::Builder {
         const UiRect& r = w.localRect();
         const TextLayout& layout =
             text.Layout(canvas_.font_, canvas_.localization_, {r.w, r.h}, pixelsPerUnit);
+        // Shadow under outline under letters, each pass over all glyphs so that no outline covers
+        // a neighbouring letter.
+        if (text.shadow) AddGlyphs(w, layout, r, text.shadowOffset, &text.shadowColor, alpha, clip);
+        if (text.outlineWidth > 0) {
+            // Four diagonal copies around the letter: with the glyphs' soft edges they close into a
+            // ring, at half the fill of eight (large HUD numbers are much of the UI's pixels).
+            const float e = text.outlineWidth * 0.85f;
+            const Vec2 ring[] = {{e, e}, {-e, e}, {e, -e}, {-e, -e}};
+            for (const Vec2& offset : ring) AddGlyphs(w, layout, r, offset, &text.outlineColor, alpha, clip);
+        }
+        AddGlyphs(w, layout, r, Vec2::zero, nullptr, alpha, clip);
+    }
+
+    // The glyphs moved by `offset` (widget units), in `tint` (each glyph's own colour when null).
+    void AddGlyphs(const Widget& w, const TextLayout& layout, const UiRect& r, Vec2 offset, const Color* tint,
+                   float alpha, const UiRect& clip) {
         for (const LaidGlyph& g : layout.glyphs()) {
             // Box coordinates run down from the top-left corner; the widget's space runs up.
-            const UiRect local{r.x + g.rect.x, r.y + r.h - g.rect.y - g.rect.h, g.rect.w, g.rect.h};
+            const UiRect local{r.x + g.rect.x + offset.x, r.y + r.h - g.rect.y - g.rect.h + offset.y,
+                               g.rect.w, g.rect.h};
             UiQuad q = QuadFor(w, local);
             if (!Overlaps(q.rect, clip)) continue;
             q.uv = g.uv;  // atlas pixels until the list is finished
-            q.color = g.color;
+            q.color = tint ? Color{tint->r, tint->g, tint->b, tint->a * g.color.a} : g.color;
             q.color.a *= alpha;
             if (q.color.a <= 0.0f) continue;
             q.texture = UiTexture::glyphAtlas;
@@ -313,8 +330,10 @@ void Canvas::LayoutWidget(const LayoutArranger& arranger, Widget& w, const UiRec
                     std::max(0.0f, amax.y - amin.y + rt.sizeDelta.y)};
     const Vec2 pivotAt{amin.x + (amax.x - amin.x) * rt.pivot.x + rt.anchoredPosition.x + shift.x,
                        amin.y + (amax.y - amin.y) * rt.pivot.y + rt.anchoredPosition.y + shift.y};
+    // A held button sinks in a little, with everything on it.
+    const float press = w.button_ && w.button_->pressed_ ? Button::pressedScale : 1.0f;
     w.toScreen_ = toParentScreen * Affine2::Translate(pivotAt) * Affine2::Rotate(rt.rotation) *
-                  Affine2::Scale({rt.localScale.x, rt.localScale.y});
+                  Affine2::Scale({rt.localScale.x * press, rt.localScale.y * press});
     w.localRect_ = {-rt.pivot.x * size.x, -rt.pivot.y * size.y, size.x, size.y};
     w.screenRect_ = Bounds(w.toScreen_, w.localRect_);
     if (w.layout_) arranger.Arrange(w);

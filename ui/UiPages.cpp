@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/Log.hpp"
+#include "ui/UiTheme.hpp"
 
 namespace fr {
 
@@ -17,18 +18,27 @@ using nlohmann::json;
 // Reads one page, reporting each fault with the source file and the JSON path of the value.
 class PageReader {
   public:
-    PageReader(std::string_view source, Log& log) : source_(source), log_(log) {}
+    PageReader(std::string_view source, Log& log, const UiTheme& theme)
+        : source_(source), log_(log), theme_(theme) {}
 
     std::unique_ptr<Widget> ReadWidget(const json& j, const std::string& path) {
         if (!j.is_object()) {
             Error(path, "a widget must be an object; left out");
             return nullptr;
         }
+        if (j.contains("style")) {
+            const json& name = j["style"];
+            const json* style = name.is_string() ? theme_.FindStyle(name.get<std::string>()) : nullptr;
+            if (style) return ReadWidget(theme_.ApplyStyle(j, *style), path);
+            Error(path + "/style", name.is_string()
+                                       ? "no style \"" + name.get<std::string>() + "\" in the theme; ignored"
+                                       : std::string("expected a style name"));
+        }
         auto w = std::make_unique<Widget>("Widget");
         if (j.contains("name")) ReadString(j["name"], path + "/name", w->name);
         for (const auto& [key, value] : j.items()) {
             const std::string at = path + "/" + key;
-            if (key == "name") continue;
+            if (key == "name" || key == "style") continue;
             if (key == "active") {
                 bool active = true;
                 if (ReadBool(value, at, active)) w->SetActive(active);
@@ -125,6 +135,14 @@ class PageReader {
         return true;
     }
     bool ReadColor(const json& v, const std::string& at, Color& out) {
+        if (v.is_string() && v.get<std::string>().rfind('@', 0) == 0) {
+            const std::string name = v.get<std::string>().substr(1);
+            if (const Color* c = theme_.FindColor(name)) {
+                out = *c;
+                return true;
+            }
+            return Fail(at, "no colour \"" + name + "\" in the theme's palette");
+        }
         if (v.is_string()) {
             if (auto c = Color::FromHtml(v.get<std::string>())) {
                 out = *c;
@@ -387,7 +405,7 @@ class PageReader {
             if (key == "term") return ReadString(value, path, text.term) || true;
             if (key == "size") {
                 float size = text.fontSize;
-                if (ReadFloat(value, path, size)) {
+                if (ReadFontSize(value, path, size)) {
                     if (size > 0) {
                         text.fontSize = size;
                     } else {
@@ -397,6 +415,8 @@ class PageReader {
                 return true;
             }
             if (key == "color") return ReadColor(value, path, text.color) || true;
+            if (key == "outline") return ReadOutline(value, path, text), true;
+            if (key == "shadow") return ReadShadow(value, path, text), true;
             if (key == "rich") return ReadBool(value, path, text.richText) || true;
             if (key == "raycastTarget") return ReadBool(value, path, text.raycastTarget) || true;
             if (key == "align") {
@@ -435,6 +455,59 @@ class PageReader {
             }
             return false;
         });
+    }
+
+    // A number, or "@name" for a size of the theme's font scale.
+    bool ReadFontSize(const json& v, const std::string& at, float& out) {
+        if (v.is_string() && v.get<std::string>().rfind('@', 0) == 0) {
+            const std::string name = v.get<std::string>().substr(1);
+            if (const std::optional<float> size = theme_.FindFontSize(name)) {
+                out = *size;
+                return true;
+            }
+            return Fail(at, "no font size \"" + name + "\" in the theme");
+        }
+        return ReadFloat(v, at, out);
+    }
+
+    // A colour (three units wide), or {"color": c, "width": units}; false or 0 wide turns it off.
+    void ReadOutline(const json& v, const std::string& at, Text& text) {
+        if (v.is_boolean() && !v.get<bool>()) {
+            text.outlineWidth = 0;
+            return;
+        }
+        if (!v.is_object()) {
+            if (ReadColor(v, at, text.outlineColor)) text.outlineWidth = 3;
+            return;
+        }
+        float width = 3;
+        Fields(v, at, [&](const std::string& key, const json& value, const std::string& path) {
+            if (key == "color") return ReadColor(value, path, text.outlineColor) || true;
+            if (key == "width") {
+                if (ReadFloat(value, path, width) && (width < 0 || width > 40)) {
+                    Error(path, "outline width must be from 0 to 40");
+                    width = 3;
+                }
+                return true;
+            }
+            return false;
+        });
+        text.outlineWidth = width;
+    }
+
+    // {"color": c, "offset": [x, y]} (canvas units, y up); false turns it off.
+    void ReadShadow(const json& v, const std::string& at, Text& text) {
+        if (v.is_boolean() && !v.get<bool>()) {
+            text.shadow = false;
+            return;
+        }
+        if (!IsObject(v, at)) return;
+        Fields(v, at, [&](const std::string& key, const json& value, const std::string& path) {
+            if (key == "color") return ReadColor(value, path, text.shadowColor) || true;
+            if (key == "offset") return ReadVec2(value, path, text.shadowOffset) || true;
+            return false;
+        });
+        text.shadow = true;
     }
 
     // [min, max] turns best fit on; false turns it off.
@@ -560,12 +633,23 @@ class PageReader {
 
     std::string source_;
     Log& log_;
+    const UiTheme& theme_;
 };
 
 }  // namespace
 
 UiPages::UiPages(std::filesystem::path assetsRoot, Log& log)
-    : assetsRoot_(std::move(assetsRoot)), log_(log) {}
+    : assetsRoot_(std::move(assetsRoot)), log_(log), theme_(std::make_unique<UiTheme>()) {
+    std::error_code ec;
+    const std::filesystem::path file = assetsRoot_ / UiTheme::kFileName;
+    if (std::filesystem::is_regular_file(file, ec)) theme_->LoadFile(file, UiTheme::kFileName, log_);
+}
+
+UiPages::~UiPages() = default;
+
+void UiPages::SetTheme(const UiTheme& theme) {
+    *theme_ = theme;
+}
 
 bool UiPages::IsValidName(std::string_view name) {
     if (name.empty() || name.size() > 64 || name.front() == '.') return false;
@@ -656,15 +740,20 @@ std::unique_ptr<Widget> UiPages::LoadFile(const std::string& file, std::string_v
     }
     const nlohmann::json* tree = Parsed(file);
     if (!tree) return nullptr;
-    return Build(*tree, file, log_);
+    return Build(*tree, file, log_, *theme_);
 }
 
 std::unique_ptr<Widget> UiPages::Build(const nlohmann::json& page, std::string_view source, Log& log) {
+    return Build(page, source, log, UiTheme::BuiltIn());
+}
+
+std::unique_ptr<Widget> UiPages::Build(const nlohmann::json& page, std::string_view source, Log& log,
+                                       const UiTheme& theme) {
     if (!page.is_object()) {
         log.Error(std::string(source) + ": /: a page must be a JSON object");
         return nullptr;
     }
-    PageReader reader(source, log);
+    PageReader reader(source, log, theme);
     return reader.ReadWidget(page, "");
 }
 

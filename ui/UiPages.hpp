@@ -20,10 +20,20 @@
 namespace fr {
 
 class Log;
+class UiTheme;
 
 class UiPages {
   public:
+    // Reads the theme (assets/ui/theme.json) over the built-in one when the file is there.
     UiPages(std::filesystem::path assetsRoot, Log& log);
+    ~UiPages();
+    UiPages(const UiPages&) = delete;
+    UiPages& operator=(const UiPages&) = delete;
+
+    // The palette, font scale and styles the pages are built with.
+    const UiTheme& theme() const { return *theme_; }
+    // Pages built from now on use `theme` (tests, a skin chosen at run time).
+    void SetTheme(const UiTheme& theme);
 
     // A new widget tree, or nullptr when the page is missing, unreadable or not a JSON object.
     std::unique_ptr<Widget> Load(std::string_view name);
@@ -42,6 +52,9 @@ class UiPages {
     static std::string PartFileName(std::string_view name);
     // Builds a tree from JSON; `source` names it in log lines.
     static std::unique_ptr<Widget> Build(const nlohmann::json& page, std::string_view source, Log& log);
+    // The same with a theme for "@name" colours and sizes and "style" keys (else the built-in one).
+    static std::unique_ptr<Widget> Build(const nlohmann::json& page, std::string_view source, Log& log,
+                                         const UiTheme& theme);
 
   private:
     // Keyed by file name relative to the assets folder ("ui/parts/Row.json").
@@ -52,6 +65,7 @@ class UiPages {
 
     std::filesystem::path assetsRoot_;
     Log& log_;
+    std::unique_ptr<UiTheme> theme_;
     std::map<std::string, nlohmann::json, std::less<>> cache_;
     std::set<std::string, std::less<>> broken_;  // missing or unparsable files, not retried
 };

@@ -3,101 +3,44 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
+
+#include "app/audio/SynthTools.hpp"
 
 namespace fr {
 namespace {
 
-constexpr float kRate = static_cast<float>(AudioSynth::kSampleRate);
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+using namespace synth;
+static_assert(AudioSynth::kSampleRate == synth::kSampleRate);
 
-using Buffer = std::vector<float>;
-
-Buffer Silence(float seconds) {
-    return Buffer(static_cast<size_t>(seconds * kRate), 0.0f);
-}
-
-float TimeOf(size_t i) {
-    return static_cast<float>(i) / kRate;
-}
-
-// A fixed-seed white noise: the same hiss on every start.
-class Noise {
-  public:
-    explicit Noise(uint32_t seed) : state_(seed) {}
-    float Next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return static_cast<float>(state_) / 2147483648.0f - 1.0f;
-    }
-
-  private:
-    uint32_t state_;
-};
-
-// One-pole low-pass: takes the edge off saws and turns noise into rumble or hiss.
-class LowPass {
-  public:
-    float Step(float x, float cutoffHz) {
-        const float a = 1.0f - std::exp(-kTwoPi * cutoffHz / kRate);
-        y_ += a * (x - y_);
-        return y_;
-    }
-
-  private:
-    float y_ = 0.0f;
-};
-
-// Rises over `attack` seconds, then dies away with time constant `decay`.
-float Envelope(float t, float attack, float decay) {
-    const float rise = attack > 0 ? std::min(t / attack, 1.0f) : 1.0f;
-    return rise * std::exp(-std::max(0.0f, t - attack) / decay);
-}
-
-// A sine whose frequency glides exponentially from `from` to `to` over `seconds`.
-class Sweep {
-  public:
-    Sweep(float from, float to, float seconds) : from_(from), ratio_(to / from), seconds_(seconds) {}
-    float Step(float t) {
-        const float f = from_ * std::pow(ratio_, std::min(t / seconds_, 1.0f));
-        phase_ = std::fmod(phase_ + kTwoPi * f / kRate, kTwoPi);
-        return std::sin(phase_);
-    }
-
-  private:
-    float from_, ratio_, seconds_;
-    float phase_ = 0.0f;
-};
-
-void AddNote(Buffer& out, float start, float hz, float decay, float level) {
-    const auto first = static_cast<size_t>(start * kRate);
-    for (size_t i = first; i < out.size(); ++i) {
-        const float t = TimeOf(i - first);
-        const float wave = std::sin(kTwoPi * hz * t) + 0.3f * std::sin(kTwoPi * 2 * hz * t);
-        out[i] += level * Envelope(t, 0.004f, decay) * wave;
-    }
-}
-
+// Dash: a roaring burst, a band of noise opening up over a growl that climbs with the push.
 Buffer Jet() {
-    Buffer out = Silence(0.7f);
+    Buffer out = Silence(0.8f);
     Noise noise(0x1234567u);
-    LowPass high, low;
+    Svf roar, focus;
+    LowPass rumble, tame;
+    float phase = 0.0f;
     for (size_t i = 0; i < out.size(); ++i) {
         const float t = TimeOf(i);
-        const float cutoff = 500.0f + 3000.0f * std::min(t / 0.35f, 1.0f);
+        const float open = std::min(t / 0.25f, 1.0f) * std::exp(-std::max(0.0f, t - 0.3f) / 0.4f);
+        const float cutoff = 350.0f + 1800.0f * open;
         const float n = noise.Next();
-        const float band = high.Step(n, cutoff) - low.Step(n, cutoff * 0.25f);
-        out[i] = Envelope(t, 0.05f, 0.25f) * (band + 0.3f * std::sin(kTwoPi * 80.0f * t));
+        const float band = focus.Step(roar.Step(n, cutoff, 0.8f).band, cutoff, 0.8f).band;
+        phase += (70.0f + 50.0f * std::min(t / 0.2f, 1.0f)) / kRate;
+        phase -= std::floor(phase);
+        const float saw = 0.6f * (2.0f * phase - 1.0f) + 3.0f * rumble.Step(n, 180.0f);
+        const float growl = tame.Step(std::tanh(2.5f * saw), 900.0f);
+        out[i] = Envelope(t, 0.025f, 0.32f) * (2.0f * band + 0.5f * growl);
     }
     return out;
 }
 
+// Perfect landing: a rising chime of four little bells.
 Buffer Perfect() {
-    Buffer out = Silence(0.55f);
-    AddNote(out, 0.00f, 1047.0f, 0.12f, 0.8f);
-    AddNote(out, 0.08f, 1319.0f, 0.12f, 0.8f);
-    AddNote(out, 0.16f, 1568.0f, 0.18f, 1.0f);
+    Buffer out = Silence(0.8f);
+    constexpr std::array<float, 4> kNotes{1047.0f, 1319.0f, 1568.0f, 2093.0f};
+    for (size_t n = 0; n < kNotes.size(); ++n)
+        AddBell(out, 0.07f * static_cast<float>(n), kNotes[n], n + 1 == kNotes.size() ? 0.35f : 0.22f,
+                0.6f + 0.13f * static_cast<float>(n));
     return out;
 }
 
@@ -111,44 +54,59 @@ Buffer SpeedPad() {
     return out;
 }
 
+// Crash: a crack, a rumble that darkens as it dies, a low boom and some flying debris.
 Buffer Explosion() {
-    Buffer out = Silence(1.1f);
-    Noise noise(0xBADC0DEu);
+    Buffer out = Silence(1.3f);
+    Noise noise(0xBADC0DEu), debris(0xDEB815u);
     LowPass rumble;
-    Sweep thump(90.0f, 35.0f, 0.4f);
+    Svf rattle;
+    Sweep boom(85.0f, 32.0f, 0.5f);
     for (size_t i = 0; i < out.size(); ++i) {
         const float t = TimeOf(i);
-        const float cutoff = 300.0f + 2200.0f * std::exp(-t / 0.15f);
-        out[i] = Envelope(t, 0.005f, 0.3f) * 2.5f * rumble.Step(noise.Next(), cutoff) +
-                 Envelope(t, 0.005f, 0.2f) * thump.Step(t);
+        const float n = noise.Next();
+        const float cutoff = 250.0f + 2300.0f * std::exp(-t / 0.15f);
+        const float hit = debris.Unit() < 0.004f * std::exp(-t / 0.4f) * (t > 0.08f)
+                              ? debris.Next() * 8.0f * std::exp(-t / 0.35f)
+                              : 0.0f;
+        const float x = Envelope(t, 0.001f, 0.04f) * 0.8f * n +
+                        Envelope(t, 0.005f, 0.35f) * 2.5f * rumble.Step(n, cutoff) +
+                        Envelope(t, 0.004f, 0.3f) * 1.2f * boom.Step(t) +
+                        rattle.Step(hit, 1800.0f, 2.0f).band;
+        out[i] = std::tanh(1.2f * x);
     }
     return out;
 }
 
+// Knock-out punch: a short low thump with a slap on top.
 Buffer Punch() {
-    Buffer out = Silence(0.18f);
+    Buffer out = Silence(0.2f);
+    AddThump(out, 0.0f, 170.0f, 50.0f, 0.06f, 1.0f);
     Noise noise(0xFACEu);
-    LowPass click;
-    Sweep body(160.0f, 55.0f, 0.12f);
+    LowPass slap, body;
     for (size_t i = 0; i < out.size(); ++i) {
         const float t = TimeOf(i);
-        out[i] = Envelope(t, 0.002f, 0.05f) * body.Step(t) +
-                 Envelope(t, 0.001f, 0.012f) * click.Step(noise.Next(), 2000.0f);
+        const float n = noise.Next();
+        out[i] += Envelope(t, 0.001f, 0.01f) * slap.Step(n, 2500.0f) +
+                  Envelope(t, 0.002f, 0.04f) * 0.8f * body.Step(n, 400.0f);
     }
     return out;
 }
 
+// A wooden box: two taps ringing the few hollow modes of a crate.
 Buffer Box() {
     Buffer out = Silence(0.3f);
     Noise noise(0xB0Bu);
-    LowPass knock;
-    constexpr std::array<float, 3> kModes{210.0f, 340.0f, 520.0f};
+    constexpr std::array<std::array<float, 3>, 3> kModes{
+        {{230.0f, 12.0f, 1.0f}, {390.0f, 9.0f, 0.7f}, {610.0f, 7.0f, 0.5f}}};
+    std::array<Svf, kModes.size()> wood{};
     for (size_t i = 0; i < out.size(); ++i) {
         const float t = TimeOf(i);
-        float wood = 0;
+        const float n = noise.Next();
+        const float tap = n * (Envelope(t, 0.0005f, 0.004f) + 0.5f * Envelope(t - 0.05f, 0.0005f, 0.003f));
+        float ring = 0.0f;
         for (size_t m = 0; m < kModes.size(); ++m)
-            wood += std::sin(kTwoPi * kModes[m] * t) * Envelope(t, 0.001f, 0.08f - 0.02f * m);
-        out[i] = wood + Envelope(t, 0.001f, 0.02f) * 2.0f * knock.Step(noise.Next(), 1500.0f);
+            ring += kModes[m][2] * wood[m].Step(tap, kModes[m][0], kModes[m][1]).band;
+        out[i] = ring + 0.15f * tap;
     }
     return out;
 }
@@ -169,57 +127,127 @@ Buffer Cheer() {
     return out;
 }
 
-Buffer Pickup() {
-    Buffer out = Silence(0.2f);
+// Two softly squared notes a fourth apart; the first cut short by the second.
+Buffer TwoNotes(float seconds, float first, float second, float gap, float decay) {
+    Buffer out = Silence(seconds);
+    LowPass soften;
     for (size_t i = 0; i < out.size(); ++i) {
         const float t = TimeOf(i);
-        const bool second = t >= 0.07f;
-        const float hz = second ? 1319.0f : 988.0f;
-        const float local = second ? t - 0.07f : t;
+        const bool late = t >= gap;
+        const float hz = late ? second : first;
+        const float local = late ? t - gap : t;
         // A softly squared sine: brighter than a pure tone, without a square's buzz.
-        out[i] =
-            Envelope(local, 0.003f, second ? 0.06f : 0.03f) * std::tanh(2.0f * std::sin(kTwoPi * hz * t));
+        const float tone = std::tanh(2.0f * std::sin(kTwoPi * hz * t));
+        out[i] = soften.Step(Envelope(local, 0.003f, late ? decay : 0.03f) * tone, 6000.0f);
     }
+    return out;
+}
+
+Buffer Pickup() {
+    return TwoNotes(0.2f, 988.0f, 1319.0f, 0.07f, 0.06f);
+}
+
+// A coin: the same two-note blip as a pickup, an octave and a half higher, with a glint.
+Buffer Coin() {
+    Buffer out = TwoNotes(0.3f, 1319.0f, 1976.0f, 0.055f, 0.09f);
+    AddBell(out, 0.055f, 3951.0f, 0.05f, 0.25f);
     return out;
 }
 
 // A short, soft tick for buttons.
 Buffer Click() {
     Buffer out = Silence(0.05f);
+    Noise noise(0xC11Cu);
+    Svf edge;
     for (size_t i = 0; i < out.size(); ++i) {
         const float t = TimeOf(i);
-        out[i] = Envelope(t, 0.001f, 0.02f) * std::sin(kTwoPi * 1800.0f * t);
+        out[i] = Envelope(t, 0.001f, 0.012f) * std::sin(kTwoPi * 1800.0f * t) +
+                 edge.Step(noise.Next() * Envelope(t, 0.0003f, 0.002f), 4000.0f, 1.5f).band;
     }
     return out;
 }
 
-// A saw at a whole number of hertz: over a half-second buffer it ends exactly where it began.
-float Saw(size_t i, int hz) {
-    const auto phase = (static_cast<long long>(i) * hz) % AudioSynth::kSampleRate;
-    return 2.0f * static_cast<float>(phase) / kRate - 1.0f;
+// A flip: air rushing past, a band of noise sweeping up and back down. Two band-passes in a row
+// keep the band narrow enough to hear it move.
+Buffer Whoosh() {
+    Buffer out = Silence(0.5f);
+    Noise noise(0x5EEE5u);
+    Svf first, second;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const float t = TimeOf(i);
+        const float cutoff = 300.0f + 2100.0f * Hump(t, -0.05f, 0.2f, 0.55f);
+        const float band = second.Step(first.Step(noise.Next(), cutoff, 2.5f).band, cutoff, 2.5f).band;
+        out[i] = Hump(t, 0.0f, 0.2f, 0.5f) * band;
+    }
+    return out;
 }
 
-Buffer Engine() {
-    Buffer raw = Silence(0.5f);
-    Noise noise(0xE61E5u);
-    for (size_t i = 0; i < raw.size(); ++i) {
-        const float t = TimeOf(i);
-        // 30 firings a second: 15 whole cycles in the loop.
-        const float firing = 0.75f + 0.25f * std::sin(kTwoPi * 30.0f * t);
-        raw[i] = firing * (0.5f * Saw(i, 120) + 0.25f * Saw(i, 242) + 0.08f * noise.Next());
+// A bunch of keys: small metallic pings, out of step.
+Buffer Key() {
+    Buffer out = Silence(0.5f);
+    constexpr std::array<std::array<float, 3>, 5> kHits{{{0.0f, 2600.0f, 1.0f},
+                                                         {0.055f, 3100.0f, 0.8f},
+                                                         {0.12f, 2850.0f, 0.7f},
+                                                         {0.2f, 3400.0f, 0.6f},
+                                                         {0.26f, 2950.0f, 0.4f}}};
+    constexpr std::array<std::array<float, 2>, 4> kPartials{
+        {{1.0f, 1.0f}, {2.32f, 0.6f}, {4.25f, 0.35f}, {6.63f, 0.2f}}};
+    for (const auto& hit : kHits) {
+        const size_t first = SampleAt(hit[0]);
+        for (size_t i = first; i < out.size(); ++i) {
+            const float t = TimeOf(i - first);
+            float ping = 0.0f;
+            for (const auto& p : kPartials)
+                if (hit[1] * p[0] < 0.45f * kRate)
+                    ping += p[1] * std::sin(kTwoPi * hit[1] * p[0] * t) * std::exp(-t * p[0] / 0.09f);
+            out[i] += hit[2] * std::min(t / 0.001f, 1.0f) * ping;
+        }
     }
-    // Filter the loop twice round and keep the second lap, so the filter has no start-up at the
-    // seam.
-    Buffer out(raw.size());
-    LowPass soften;
-    for (int lap = 0; lap < 2; ++lap)
-        for (size_t i = 0; i < raw.size(); ++i) out[i] = soften.Step(raw[i], 1200.0f);
+    return out;
+}
+
+// A chest: the lid creaks, drops open with a knock, and treasure sparkles up out of it.
+Buffer Chest() {
+    Buffer out = Silence(1.0f);
+    Noise noise(0xC4E57u);
+    Svf creak, squeal;
+    float slip = 0.0f;
+    for (size_t i = 0; i < SampleAt(0.3f); ++i) {
+        const float t = TimeOf(i);
+        // Stick-slip: clicks that quicken as the hinge turns, ringing the wood.
+        slip += (35.0f + 260.0f * t) / kRate;
+        const float pulse = slip >= 1.0f ? 1.0f : 0.0f;
+        slip -= std::floor(slip);
+        const float x = pulse + 0.02f * noise.Next();
+        out[i] = Hump(t, 0.0f, 0.12f, 0.3f) *
+                 (creak.Step(x, 800.0f, 4.0f).band + 0.6f * squeal.Step(x, 1500.0f, 5.0f).band);
+    }
+    AddThump(out, 0.28f, 140.0f, 70.0f, 0.05f, 0.5f);
+    constexpr std::array<float, 8> kSparkle{1568.0f, 1760.0f, 2093.0f, 2349.0f,
+                                            2637.0f, 3136.0f, 3520.0f, 4186.0f};
+    for (size_t n = 0; n < kSparkle.size(); ++n) {
+        const float at = 0.32f + 0.065f * static_cast<float>(n) + 0.015f * noise.Next();
+        AddBell(out, at, kSparkle[n], 0.12f, 0.35f - 0.025f * static_cast<float>(n));
+    }
+    return out;
+}
+
+// Landing: a soft thud of the tyres meeting the road.
+Buffer Land() {
+    Buffer out = Silence(0.25f);
+    AddThump(out, 0.0f, 120.0f, 45.0f, 0.05f, 1.0f);
+    Noise noise(0x1A4Du);
+    LowPass scuff;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const float t = TimeOf(i);
+        out[i] += Envelope(t, 0.004f, 0.035f) * 1.2f * scuff.Step(noise.Next(), 500.0f);
+    }
     return out;
 }
 
 // Short ramps at both ends so that no sound starts or stops with a click.
 void FadeEdges(Buffer& b) {
-    const size_t ramp = std::min(b.size() / 2, static_cast<size_t>(0.003f * kRate));
+    const size_t ramp = std::min(b.size() / 2, SampleAt(0.003f));
     for (size_t i = 0; i < ramp; ++i) {
         const float g = static_cast<float>(i) / static_cast<float>(ramp);
         b[i] *= g;
@@ -227,18 +255,50 @@ void FadeEdges(Buffer& b) {
     }
 }
 
-std::vector<int16_t> ToPcm(const Buffer& b) {
+std::vector<int16_t> ToPcm(const Buffer& b, float level) {
     float peak = 0;
     for (float s : b) peak = std::max(peak, std::abs(s));
-    const float gain = peak > 0 ? AudioSynth::kPeak / peak : 0.0f;
+    const float gain = peak > 0 ? level * AudioSynth::kPeak / peak : 0.0f;
     std::vector<int16_t> pcm(b.size());
     for (size_t i = 0; i < b.size(); ++i)
         pcm[i] = static_cast<int16_t>(std::clamp(std::lround(b[i] * gain), -32767L, 32767L));
     return pcm;
 }
 
-constexpr std::array<std::string_view, 9> kNames{"jet", "perfect", "speedpad", "explosion", "punch",
-                                                 "box", "cheer",   "pickup",   "click"};
+struct Recipe {
+    std::string_view name;
+    Buffer (*make)();
+    float level;  // share of kPeak: how loud the sound plays against the others
+};
+
+constexpr std::array<Recipe, 14> kRecipes{{
+    {"jet", Jet, 0.95f},
+    {"perfect", Perfect, 0.8f},
+    {"speedpad", SpeedPad, 0.8f},
+    {"explosion", Explosion, 1.0f},
+    {"punch", Punch, 0.9f},
+    {"box", Box, 0.8f},
+    {"cheer", Cheer, 0.7f},
+    {"pickup", Pickup, 0.6f},
+    {"click", Click, 0.45f},
+    {"coin", Coin, 0.55f},
+    {"whoosh", Whoosh, 0.6f},
+    {"key", Key, 0.6f},
+    {"chest", Chest, 0.75f},
+    {"land", Land, 0.6f},
+}};
+
+constexpr std::array<std::string_view, kRecipes.size()> kNames = [] {
+    std::array<std::string_view, kRecipes.size()> names{};
+    for (size_t i = 0; i < kRecipes.size(); ++i) names[i] = kRecipes[i].name;
+    return names;
+}();
+
+const Recipe* Find(std::string_view name) {
+    const auto it =
+        std::find_if(kRecipes.begin(), kRecipes.end(), [&](const Recipe& r) { return r.name == name; });
+    return it == kRecipes.end() ? nullptr : &*it;
+}
 
 }  // namespace
 
@@ -247,37 +307,20 @@ std::span<const std::string_view> AudioSynth::OneShotNames() {
 }
 
 bool AudioSynth::IsOneShot(std::string_view name) {
-    return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
+    return Find(name) != nullptr;
 }
 
-std::vector<int16_t> AudioSynth::EngineLoop() {
-    return ToPcm(Engine());
+float AudioSynth::Level(std::string_view name) {
+    const Recipe* r = Find(name);
+    return r ? r->level : 0.0f;
 }
 
 std::vector<int16_t> AudioSynth::OneShot(std::string_view name) {
-    Buffer b;
-    if (name == "jet")
-        b = Jet();
-    else if (name == "perfect")
-        b = Perfect();
-    else if (name == "speedpad")
-        b = SpeedPad();
-    else if (name == "explosion")
-        b = Explosion();
-    else if (name == "punch")
-        b = Punch();
-    else if (name == "box")
-        b = Box();
-    else if (name == "cheer")
-        b = Cheer();
-    else if (name == "pickup")
-        b = Pickup();
-    else if (name == "click")
-        b = Click();
-    else
-        return {};
+    const Recipe* r = Find(name);
+    if (!r) return {};
+    Buffer b = r->make();
     FadeEdges(b);
-    return ToPcm(b);
+    return ToPcm(b, r->level);
 }
 
 }  // namespace fr

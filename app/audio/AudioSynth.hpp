@@ -1,6 +1,8 @@
 #pragma once
-// The game's sounds, synthesised instead of loaded: the looping engine tone and the one-shots.
-// Pure functions of nothing, so every start produces the same samples (mono, 16 bits).
+// The game's one-shot sounds, synthesised instead of loaded. Pure functions of nothing, so every
+// start produces the same samples (mono, 16 bits). Each sound is scaled to its own share of
+// `kPeak`: quick interface ticks and pickups sit under the crashes and dashes, so that several
+// voices at once stay clear of clipping.
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -11,15 +13,16 @@ namespace fr {
 class AudioSynth {
   public:
     static constexpr int kSampleRate = 22050;
-    // Loudest sample of a finished sound: leaves headroom for overlapping voices.
+    // Loudest sample of the loudest sound: leaves headroom for overlapping voices.
     static constexpr int kPeak = 22000;
 
-    // "jet", "perfect", "speedpad", "explosion", "punch", "box", "cheer", "pickup".
+    // "jet", "perfect", "speedpad", "explosion", "punch", "box", "cheer", "pickup", "click",
+    // "coin", "whoosh", "key", "chest", "land".
     static std::span<const std::string_view> OneShotNames();
     static bool IsOneShot(std::string_view name);
+    // The sound's loudest sample as a share of kPeak (0 for a name that is not a one-shot).
+    static float Level(std::string_view name);
 
-    // Half a second that loops without a click; its pitch is shifted by playback.
-    static std::vector<int16_t> EngineLoop();
     // Empty for a name that is not a one-shot.
     static std::vector<int16_t> OneShot(std::string_view name);
 };

@@ -9,26 +9,50 @@ namespace fr {
 namespace {
 
 constexpr float kRate = static_cast<float>(MusicSynth::kSampleRate);
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+
+// sin(2 pi f t) sample by sample: the next value from the last two, as a resonator rings.
+class Sine {
+  public:
+    explicit Sine(double hz) : step_(2.0 * std::cos(2.0 * std::numbers::pi * hz / kRate)) {
+        const double w = 2.0 * std::numbers::pi * hz / kRate;
+        prev_ = -std::sin(w);  // the sample before t = 0
+    }
+    double Next() {
+        const double now = current_;
+        current_ = step_ * current_ - prev_;
+        prev_ = now;
+        return now;
+    }
+
+  private:
+    double step_;
+    double prev_;
+    double current_ = 0.0;
+};
 
 // Mixes into a loop: samples past the end continue at the start.
 class Loop {
   public:
     explicit Loop(size_t samples) : out_(samples, 0.0f) {}
 
-    // A plucked tone: a short rise, then an exponential fall, cut after `length` seconds.
+    // A plucked tone: a short rise, then an exponential fall, cut after `length` seconds. The
+    // sines and the falls run as recurrences (a rotation and a product per sample), not as a
+    // sin() and an exp() each: the two loops hold a few thousand notes.
     void Note(float start, float hz, float length, float decay, float level, float brightness) {
         const auto first = static_cast<size_t>(start * kRate);
         const auto count = static_cast<size_t>(length * kRate);
+        Sine fundamental(hz), octave(2.0 * hz);
+        const double fall = std::exp(-1.0 / (decay * kRate)), fade = std::exp(-6.0 / kRate);
+        double env = 1.0, shine = 1.0;
         for (size_t i = 0; i < count; ++i) {
             const float t = static_cast<float>(i) / kRate;
             const float rise = std::min(t / 0.006f, 1.0f);
             // Fades to silence over the last 20 ms, so a cut note does not click.
             const float tail = std::min(1.0f, (length - t) / 0.02f);
-            const float env = rise * tail * std::exp(-t / decay);
-            const float wave = std::sin(kTwoPi * hz * t) +
-                               brightness * std::sin(kTwoPi * 2.0f * hz * t) * std::exp(-t * 6.0f);
-            Add(first + i, level * env * wave);
+            const double wave = fundamental.Next() + brightness * octave.Next() * shine;
+            Add(first + i, static_cast<float>(level * rise * tail * env * wave));
+            env *= fall;
+            shine *= fade;
         }
     }
 

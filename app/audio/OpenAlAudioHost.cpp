@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <utility>
 
 #include "app/audio/AudioSynth.hpp"
 #include "app/audio/MusicSynth.hpp"
@@ -11,6 +13,15 @@ namespace {
 
 // Unknown names come from code, not players; the cap only guards the log against a runaway loop.
 constexpr size_t kMaxUnknownNames = 64;
+// ALC_SOFT_output_limiter's attribute (alext.h is not on every platform).
+constexpr ALCint kOutputLimiter = 0x199A;
+
+// A page without threads (a browser build without shared memory) opens its device on the spot.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kHasThreads = false;
+#else
+constexpr bool kHasThreads = true;
+#endif
 
 }  // namespace
 
@@ -19,14 +30,29 @@ OpenAlAudioHost::OpenAlAudioHost(Log& log, AudioOutput output) : log_(log) {
         log_.Info("Audio output is off: sounds stay silent");
         return;
     }
-    if (!Open()) return;
-    if (!LoadSounds()) {
-        log_.Warning("The audio device refused the game's sounds (OpenAL error): sounds stay silent");
-        Close();
+    if constexpr (kHasThreads) {
+        try {
+            opener_ = std::thread([this] {
+                OpenDevice();
+                opened_.store(true, std::memory_order_release);
+            });
+            return;
+        } catch (const std::system_error&) {
+            // no thread to be had: open it here
+        }
     }
+    OpenDevice();
+    Adopt();
 }
 
 OpenAlAudioHost::~OpenAlAudioHost() {
+    if (opener_.joinable()) {
+        // Quit before the device was ready: close what the opener found without setting it up.
+        opener_.join();
+        if (pending_.context) alcDestroyContext(pending_.context);
+        if (pending_.device) alcCloseDevice(pending_.device);
+        pending_ = {};
+    }
     Close();
 }
 
@@ -35,18 +61,74 @@ float OpenAlAudioHost::ClampPitch(float pitch) {
     return std::clamp(pitch, kMinPitch, kMaxPitch);
 }
 
-bool OpenAlAudioHost::Open() {
-    device_ = alcOpenDevice(nullptr);
-    if (device_) context_ = alcCreateContext(device_, nullptr);
+void OpenAlAudioHost::OpenDevice() {
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device) return;
+    // Several loud voices at once are pressed down together instead of clipping.
+    const bool limiter = alcIsExtensionPresent(device, "ALC_SOFT_output_limiter");
+    const ALCint attributes[] = {limiter ? kOutputLimiter : 0, ALC_TRUE, 0};
+    ALCcontext* context = alcCreateContext(device, limiter ? attributes : nullptr);
+    if (!context) {
+        alcCloseDevice(device);
+        return;
+    }
+    pending_ = {device, context};
+}
+
+void OpenAlAudioHost::Adopt() {
+    device_ = std::exchange(pending_.device, nullptr);
+    context_ = std::exchange(pending_.context, nullptr);
     if (!context_ || !alcMakeContextCurrent(context_)) {
         log_.Warning("No audio device could be opened: sounds stay silent");
         Close();
+        return;
+    }
+    if (!MakeSources()) {
+        log_.Warning("The audio device refused the game's sounds (OpenAL error): sounds stay silent");
+        Close();
+        return;
+    }
+    bank_ = std::make_unique<SoundBank>();
+    // What was asked for while the device was opening.
+    UpdateEngine();
+    ApplyMusic();
+}
+
+// Every source up front; the buffers follow as the bank makes them.
+bool OpenAlAudioHost::MakeSources() {
+    alGetError();  // start from a clean error state
+    voices_.resize(kVoices);
+    alGenSources(kVoices, voices_.data());
+    if (alGetError() != AL_NO_ERROR) {
+        voices_.clear();
         return false;
     }
-    return true;
+    alGenSources(static_cast<ALsizei>(engineSources_.size()), engineSources_.data());
+    if (alGetError() != AL_NO_ERROR) {
+        engineSources_ = {};
+        return false;
+    }
+    for (ALuint source : engineSources_) {
+        alSourcei(source, AL_LOOPING, AL_TRUE);
+        alSourcef(source, AL_GAIN, 0.0f);
+    }
+    // A few seconds of mono samples per music loop: a static looping buffer each, which cannot
+    // run dry when a frame is late, instead of a queue the frame loop would have to refill.
+    for (ALuint& source : musicSources_) {
+        alGenSources(1, &source);
+        if (alGetError() != AL_NO_ERROR) {
+            source = 0;
+            return false;
+        }
+        alSourcei(source, AL_LOOPING, AL_TRUE);
+        alSourcef(source, AL_GAIN, 0.0f);
+    }
+    return alGetError() == AL_NO_ERROR;
 }
 
 ALuint OpenAlAudioHost::MakeBuffer(const std::vector<int16_t>& samples) {
+    static_assert(MusicSynth::kSampleRate == AudioSynth::kSampleRate);
+    if (samples.empty()) return 0;
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
     if (alGetError() != AL_NO_ERROR) return 0;
@@ -56,46 +138,43 @@ ALuint OpenAlAudioHost::MakeBuffer(const std::vector<int16_t>& samples) {
     return alGetError() == AL_NO_ERROR ? buffer : 0;
 }
 
-bool OpenAlAudioHost::LoadSounds() {
-    alGetError();  // start from a clean error state
-    for (std::string_view name : AudioSynth::OneShotNames()) {
-        const ALuint buffer = MakeBuffer(AudioSynth::OneShot(name));
-        if (buffer == 0) return false;
-        buffers_.emplace(std::string(name), buffer);
+void OpenAlAudioHost::UploadReady() {
+    if (!bank_ || !MakeCurrent()) return;
+    for (SoundBank::Sound& sound : bank_->TakeReady()) {
+        if (!Upload(sound)) {
+            log_.Warning("The audio device refused the game's sounds (OpenAL error): sounds stay silent");
+            Close();
+            return;
+        }
+        ++uploaded_;
     }
-    engineBuffer_ = MakeBuffer(AudioSynth::EngineLoop());
-    if (engineBuffer_ == 0) return false;
-    alGenSources(1, &engineSource_);
-    if (alGetError() != AL_NO_ERROR) return false;
-    alSourcei(engineSource_, AL_BUFFER, static_cast<ALint>(engineBuffer_));
-    alSourcei(engineSource_, AL_LOOPING, AL_TRUE);
-    alSourcef(engineSource_, AL_GAIN, 0.5f);
-    alSourcef(engineSource_, AL_PITCH, pitch_);
-    voices_.resize(kVoices);
-    alGenSources(kVoices, voices_.data());
-    if (alGetError() != AL_NO_ERROR) {
-        voices_.clear();
-        return false;
-    }
-    return LoadMusic();
+    if (bank_->done()) bank_.reset();
 }
 
-bool OpenAlAudioHost::LoadMusic() {
-    static_assert(MusicSynth::kSampleRate == AudioSynth::kSampleRate);
-    // A few seconds of mono samples per loop: a static looping buffer each, which cannot run dry
-    // when a frame is late, instead of a queue the frame loop would have to refill.
-    for (size_t i = 0; i < musicSources_.size(); ++i) {
-        const ALuint buffer = MakeBuffer(MusicSynth::Track(MusicMixer::kTracks[i]));
-        if (buffer == 0) return false;
-        ALuint source = 0;
-        alGenSources(1, &source);
-        if (alGetError() != AL_NO_ERROR) return false;
-        musicSources_[i] = source;
-        alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
-        alSourcei(source, AL_LOOPING, AL_TRUE);
-        alSourcef(source, AL_GAIN, 0.0f);
+bool OpenAlAudioHost::Upload(SoundBank::Sound& sound) {
+    const ALuint buffer = MakeBuffer(sound.samples);
+    if (buffer == 0) return false;
+    switch (sound.kind) {
+        case SoundBank::Kind::oneShot:
+            buffers_.emplace(std::move(sound.name), buffer);
+            break;
+        case SoundBank::Kind::engineIdle:
+        case SoundBank::Kind::engineLoad: {
+            const size_t layer = sound.kind == SoundBank::Kind::engineIdle ? 0 : 1;
+            alSourcei(engineSources_[layer], AL_BUFFER, static_cast<ALint>(buffer));
+            if (++engineLoopsLoaded_ == static_cast<int>(engineSources_.size())) UpdateEngine();
+            break;
+        }
+        case SoundBank::Kind::music:
+            for (size_t i = 0; i < MusicMixer::kTracks.size(); ++i) {
+                if (MusicMixer::kTracks[i] != sound.name) continue;
+                alSourcei(musicSources_[i], AL_BUFFER, static_cast<ALint>(buffer));
+                musicLoaded_[i] = true;
+            }
+            ApplyMusic();
+            break;
     }
-    return true;
+    return alGetError() == AL_NO_ERROR;
 }
 
 bool OpenAlAudioHost::MakeCurrent() {
@@ -129,7 +208,7 @@ void OpenAlAudioHost::PlayOneShot(std::string_view sound) {
     }
     if (!soundEnabled_ || !MakeCurrent() || voices_.empty()) return;
     const auto it = buffers_.find(sound);
-    if (it == buffers_.end()) return;
+    if (it == buffers_.end()) return;  // not synthesised yet
     const ALuint voice = FreeVoice();
     alSourcei(voice, AL_BUFFER, static_cast<ALint>(it->second));
     alSourcePlay(voice);
@@ -137,10 +216,16 @@ void OpenAlAudioHost::PlayOneShot(std::string_view sound) {
 
 void OpenAlAudioHost::SetEnginePitch(float pitch) {
     pitch_ = ClampPitch(pitch);
-    if (MakeCurrent() && engineSource_) alSourcef(engineSource_, AL_PITCH, pitch_);
+    ApplyEngine();
+}
+
+void OpenAlAudioHost::SetEngineLoad(float speed01, bool airborne) {
+    // The values glide there in Update(), so a sudden change never steps the sound.
+    engine_.SetLoad(speed01, airborne);
 }
 
 void OpenAlAudioHost::SetEngineRunning(bool running) {
+    if (running && !engineRunning_) engine_.Snap();  // a fresh start begins at the ride's own load
     engineRunning_ = running;
     UpdateEngine();
 }
@@ -168,6 +253,13 @@ void OpenAlAudioHost::PlayMusic(std::string_view track) {
 }
 
 void OpenAlAudioHost::Update(float realSeconds) {
+    if (opener_.joinable() && opened_.load(std::memory_order_acquire)) {
+        opener_.join();
+        Adopt();
+    }
+    UploadReady();
+    engine_.Update(realSeconds);
+    ApplyEngine();
     if (mixer_.settled()) return;
     mixer_.Update(realSeconds);
     ApplyMusic();
@@ -177,7 +269,7 @@ void OpenAlAudioHost::ApplyMusic() {
     if (!MakeCurrent()) return;
     for (size_t i = 0; i < musicSources_.size(); ++i) {
         const ALuint source = musicSources_[i];
-        if (!source) continue;
+        if (!source || !musicLoaded_[i]) continue;
         const float level = mixer_.Level(i);
         ALint state = AL_STOPPED;
         alGetSourcei(source, AL_SOURCE_STATE, &state);
@@ -188,38 +280,56 @@ void OpenAlAudioHost::ApplyMusic() {
     }
 }
 
+void OpenAlAudioHost::ApplyEngine() {
+    if (!engineRunning_ || engineLoopsLoaded_ < static_cast<int>(engineSources_.size()) || !MakeCurrent())
+        return;
+    const float pitch = enginePlayedPitch();
+    const std::array<float, 2> gains{engine_.idleGain(), engine_.loadGain()};
+    for (size_t layer = 0; layer < engineSources_.size(); ++layer) {
+        alSourcef(engineSources_[layer], AL_PITCH, pitch);
+        alSourcef(engineSources_[layer], AL_GAIN, kEngineGain * gains[layer]);
+    }
+}
+
 void OpenAlAudioHost::UpdateEngine() {
-    if (!MakeCurrent() || !engineSource_) return;
+    if (engineLoopsLoaded_ < static_cast<int>(engineSources_.size()) || !MakeCurrent()) return;
     ALint state = AL_STOPPED;
-    alGetSourcei(engineSource_, AL_SOURCE_STATE, &state);
+    alGetSourcei(engineSources_[0], AL_SOURCE_STATE, &state);
     const bool play = engineRunning_ && soundEnabled_;
-    if (play && state != AL_PLAYING) alSourcePlay(engineSource_);
-    if (!play && state == AL_PLAYING) alSourceStop(engineSource_);
+    if (play && state != AL_PLAYING) {
+        ApplyEngine();
+        // Started in one call, so the two loops stay in step and add up as one tone.
+        alSourcePlayv(static_cast<ALsizei>(engineSources_.size()), engineSources_.data());
+    }
+    if (!play && state == AL_PLAYING)
+        alSourceStopv(static_cast<ALsizei>(engineSources_.size()), engineSources_.data());
 }
 
 void OpenAlAudioHost::Close() {
+    bank_.reset();  // stops and joins the worker before the sources go
     if (context_ && MakeCurrent()) {
         if (!voices_.empty()) {
             for (ALuint voice : voices_) alSourceStop(voice);
             alDeleteSources(static_cast<ALsizei>(voices_.size()), voices_.data());
         }
-        if (engineSource_) {
-            alSourceStop(engineSource_);
-            alDeleteSources(1, &engineSource_);
+        for (ALuint& source : engineSources_) {
+            if (!source) continue;
+            alSourceStop(source);
+            alDeleteSources(1, &source);
         }
         for (ALuint& source : musicSources_) {
             if (!source) continue;
             alSourceStop(source);
             alDeleteSources(1, &source);
-            source = 0;
         }
         if (!ownedBuffers_.empty())
             alDeleteBuffers(static_cast<ALsizei>(ownedBuffers_.size()), ownedBuffers_.data());
     }
     voices_.clear();
     musicSources_ = {};
-    engineSource_ = 0;
-    engineBuffer_ = 0;
+    musicLoaded_ = {};
+    engineSources_ = {};
+    engineLoopsLoaded_ = 0;
     ownedBuffers_.clear();
     buffers_.clear();
     if (context_) {

@@ -124,6 +124,8 @@ int RunCli(int argc, char** argv) {
         ->delimiter(',');
     sim->add_option("--races-per-day", simArgs.racesPerDay, "Races in each game day (with --days)")
         ->check(CLI::Range(1, 100000));
+    sim->add_flag("--stay", simArgs.stay,
+                  "Play every race on the starting stage: its progress is set back after each race");
 
     try {
         app.parse(argc, argv);

@@ -239,6 +239,12 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
     // The loading scene (settings, store, table bundle) and the building of the game run beside
     // the window's start-up: they mostly wait on the loader's frame pacing and the disk, the window
     // mostly on the GL driver. The game waits for the machine's facts, which need the GL context.
+    // Start-up moments, for --stats: what the first frame waited for.
+    const double startedMs = MillisecondsSinceProcessStart();
+    const auto startedAt = SteadyClock::now();
+    auto sinceStart = [&](SteadyClock::time_point t) { return startedMs + Milliseconds(t - startedAt); };
+    SteadyClock::time_point loadedAt{}, builtAt{};  // written by the loading thread before its result
+
     auto loadingScreen = std::make_shared<LoadingScreen>(ResolveAssetsFolder(common.assetsDir, common.argv0));
     auto fx = std::make_unique<RenderFxHost>();
     RenderFxHost* effects = fx.get();
@@ -246,18 +252,22 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
     auto grabberOwned = std::make_unique<GlFrameGrabber>();
     GlFrameGrabber* grabber = grabberOwned.get();
     std::promise<std::optional<DeviceFacts>> factsPromise;
-    std::future<PlaySession> loading = std::async(
-        std::launch::async, [&common, &args, loadingScreen, facts = factsPromise.get_future(),
-                             fx = std::move(fx), grabberOwned = std::move(grabberOwned)]() mutable {
+    std::future<PlaySession> loading =
+        std::async(std::launch::async, [&common, &args, &loadedAt, &builtAt, loadingScreen,
+                                        facts = factsPromise.get_future(), fx = std::move(fx),
+                                        grabberOwned = std::move(grabberOwned)]() mutable {
             GameOptions options =
                 StartUp(common, [&](const LoadingManager& loader) { loadingScreen->Report(loader); });
+            loadedAt = SteadyClock::now();
             std::optional<DeviceFacts> machine = facts.get();
             if (!machine) return PlaySession{};  // no window: the store is let go with the options
             options.deviceFacts = std::move(*machine);
             options.fx = std::move(fx);
             options.frameGrabber = std::move(grabberOwned);
             options.graphicsLevel = LevelIndex(args.graphicsLevel);
-            return BuildSession(std::move(options), args.autoplay);
+            PlaySession built = BuildSession(std::move(options), args.autoplay);
+            builtAt = SteadyClock::now();
+            return built;
         });
 
     Window window;
@@ -274,6 +284,7 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
         Play(common);
         return 0;
     }
+    const auto windowAt = SteadyClock::now();
     Renderer renderer(effects);
     if (!renderer.Init(error)) {
         factsPromise.set_value(std::nullopt);
@@ -281,6 +292,7 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
         std::cerr << "flipride: the renderer could not start: " << error << "\n";
         return 1;
     }
+    const auto rendererAt = SteadyClock::now();
     const DeviceFacts facts = DesktopDeviceFacts().Read(
         Renderer::DeviceName(), {window.framebufferWidth(), window.framebufferHeight()});
     factsPromise.set_value(facts);
@@ -288,6 +300,7 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
     const RenderEnvironment look = LevelLookFor(facts, LevelIndex(args.graphicsLevel));
     renderer.WarmUp(window.framebufferWidth(), window.framebufferHeight(), look.renderScale,
                     look.qualityLevel == static_cast<int>(EGraphicLevel::HIGH));
+    const auto warmAt = SteadyClock::now();
     ShowLoadingPage(window, renderer, *loadingScreen, loading);
 
     PlaySession session = loading.get();
@@ -319,6 +332,11 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
     DrawList widgets;
     FixedStepper stepper;
     FrameStats stats;
+    stats.SetStartupMark("window", sinceStart(windowAt));
+    stats.SetStartupMark("renderer", sinceStart(rendererAt));
+    stats.SetStartupMark("warm", sinceStart(warmAt));
+    stats.SetStartupMark("loader", sinceStart(loadedAt));
+    stats.SetStartupMark("game", sinceStart(builtAt));
 
     const auto start = SteadyClock::now();
     auto last = start;
@@ -350,15 +368,19 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
             if (autoplay) autoplay->Update();
         }
         ticks += due;
+        const auto simulated = SteadyClock::now();
         if (video) video->Update();
         game.canvas().BuildDrawList(widgets);
+        const auto laidOut = SteadyClock::now();
 
         FrameInput input = SceneInput(game, window);
         input.widgets = &widgets;
         input.seconds = static_cast<float>(elapsed);
         input.time = static_cast<float>(std::chrono::duration<double>(now - start).count());
         renderer.DrawFrame(input);
+        const auto submitted = SteadyClock::now();
         grabber->AfterDraw(input.width, input.height);
+        const auto grabbed = SteadyClock::now();
 
         if (args.quitOnPage && pageSeenAt < 0) {
             const Widget* page = game.canvas().Find(*args.quitOnPage);
@@ -378,8 +400,14 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
         const auto shown = SteadyClock::now();
         if (frame == 0)
             stats.SetStartup(MillisecondsSinceProcessStart());
-        else
+        else {
             stats.AddFrame(Milliseconds(shown - lastShown), renderer.drawCalls());
+            stats.AddPhase(FramePhase::sim, Milliseconds(simulated - now));
+            stats.AddPhase(FramePhase::ui, Milliseconds(laidOut - simulated));
+            stats.AddPhase(FramePhase::render, Milliseconds(submitted - laidOut));
+            stats.AddPhase(FramePhase::grab, Milliseconds(grabbed - submitted));
+            stats.AddPhase(FramePhase::swap, Milliseconds(shown - grabbed));
+        }
         lastShown = shown;
         if (lastFrame) break;
     }

@@ -68,6 +68,7 @@ int RunSimCommand(const SimArgs& args, const CommonOptions& common) {
     sim.videoCompletes = !args.videoFails;
     sim.days = args.days;
     sim.racesPerDay = args.racesPerDay;
+    sim.stay = args.stay;
 
     // Table problems show on stderr while the game loads, as for the other commands; the races
     // themselves only report errors.

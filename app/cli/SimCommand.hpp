@@ -22,6 +22,7 @@ struct SimArgs {
     int days = 0;                   // game days to play; 0 keeps every race on one day
     int racesPerDay = 5;            // races in each game day
     std::vector<int> equip;         // item ids owned and worn before the first race
+    bool stay = false;              // every race on the starting stage (its progress set back)
     // A player's headless race: today's date and a fresh seed instead of a replayable run.
     bool playerRun = false;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/BlobShadow.hpp"
 #include "engine/scene/Node.hpp"
 
 namespace fr {
@@ -11,6 +12,7 @@ namespace fr {
 void RenderBatches::Clear() {
     for (auto& list : opaque) list.clear();
     for (auto& list : transparent) list.clear();
+    riders.clear();
     culled = 0;
 }
 
@@ -31,6 +33,43 @@ void RenderBatches::Add(PrimitiveShape shape, const Matrix4x4& model, Color colo
     d.emissive = emissive ? 1.0f : 0.0f;
     auto& lists = color.a < 0.995f ? transparent : opaque;
     lists[static_cast<size_t>(shape)].push_back(d);
+}
+
+bool InstanceBatcher::IsRiderRoot(const Node& node) {
+    return node.name == "PlayerRider" || node.name == "AIRider";
+}
+
+bool InstanceBatcher::Visible(const BatchView& view, Vec3 center, float radius) {
+    const Vec3 seen = view.bend.Apply(center);
+    return Vec3::Distance(seen, view.eye) - radius <= view.maxDistance &&
+           view.frustum.SphereVisible(seen, radius);
+}
+
+void InstanceBatcher::CollectBackdrop(const Backdrop& backdrop, const BatchView& view, RenderBatches& out) {
+    for (const BackdropChunk& chunk : backdrop.chunks) {
+        if (!Visible(view, chunk.center, chunk.radius)) {
+            out.culled += chunk.pieces.size();
+            continue;
+        }
+        for (const BackdropPiece& p : chunk.pieces) {
+            if (!Visible(view, p.model.GetPosition(), BoundingRadius(p.model))) {
+                ++out.culled;
+                continue;
+            }
+            out.Add(p.shape, p.model, p.color, p.emissive);
+        }
+    }
+}
+
+void InstanceBatcher::AddRiderShadows(RenderBatches& out, float skyRoadY) {
+    std::array<BlobShadowDisc, 4> discs;
+    for (const RiderMark& r : out.riders) {
+        const int n =
+            BlobShadow::Place(r.position, r.yaw, BlobShadow::GroundBelow(r.position.y, skyRoadY), discs);
+        for (int i = 0; i < n; ++i)
+            out.Add(PrimitiveShape::Quad, discs[static_cast<size_t>(i)].model,
+                    discs[static_cast<size_t>(i)].color, true);
+    }
 }
 
 bool InstanceBatcher::IsEffectNode(const Node& node) {
@@ -77,17 +116,18 @@ void InstanceBatcher::Collect(const Node& root, const BatchView& view, RenderBat
 void InstanceBatcher::Visit(const Node& node, const BatchView& view, RenderBatches& out,
                             EffectNodeListener* effects) {
     const bool effectNode = IsEffectNode(node);
+    if (IsRiderRoot(node)) {
+        const Matrix4x4 world = node.LocalToWorld();
+        const Vec3 ahead{world(0, 2), world(1, 2), world(2, 2)};
+        out.riders.push_back({world.GetPosition(), std::atan2(ahead.x, ahead.z) * 57.2957795f});
+    }
     if (effects && (effectNode || effects->Follows(&node))) effects->See(node);
     if (!node.visuals.empty() && !effectNode) {
         const Matrix4x4 world =
             node.extra.is_object() ? Animated(node, node.LocalToWorld(), view.time) : node.LocalToWorld();
         for (const Primitive& p : node.visuals) {
             const Matrix4x4 model = PrimitiveMatrix(world, p);
-            const Vec3 center = model.GetPosition();
-            const float radius = BoundingRadius(model);
-            const Vec3 seen = view.bend.Apply(center);
-            if (Vec3::Distance(seen, view.eye) - radius > view.maxDistance ||
-                !view.frustum.SphereVisible(seen, radius)) {
+            if (!Visible(view, model.GetPosition(), BoundingRadius(model))) {
                 ++out.culled;
                 continue;
             }

@@ -7,6 +7,9 @@
 // Nodes that belong to effects (a "trail" or "particles" entry in their prefab extra, or a node
 // the effects host follows) are handed to the effect listener instead of being drawn as they are:
 // their look depends on whether their effect runs.
+//
+// Riders (the player's and the computer riders' root nodes) are also noted with where they stand,
+// so each gets a blob shadow; the stage's backdrop is added chunk by chunk from the environment.
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "app/gfx/ViewFrustum.hpp"
 #include "engine/math/Color.hpp"
 #include "engine/math/Matrix4x4.hpp"
+#include "engine/render/Backdrop.hpp"
 #include "engine/scene/Primitive.hpp"
 
 namespace fr {
@@ -29,12 +33,19 @@ struct InstanceData {
 };
 static_assert(sizeof(InstanceData) == 21 * sizeof(float));
 
-inline constexpr int kShapeCount = 6;
+inline constexpr int kShapeCount = kPrimitiveShapeCount;
+
+// A rider seen this frame: the root's world position and heading.
+struct RiderMark {
+    Vec3 position;
+    float yaw = 0.0f;  // degrees about y
+};
 
 struct RenderBatches {
     std::array<std::vector<InstanceData>, kShapeCount> opaque;
     std::array<std::vector<InstanceData>, kShapeCount> transparent;  // alpha below 1, drawn last
-    size_t culled = 0;                                               // primitives thrown away
+    std::vector<RiderMark> riders;
+    size_t culled = 0;  // primitives thrown away
 
     void Clear();
     size_t Count() const;
@@ -46,6 +57,10 @@ struct BatchView {
     ViewFrustum frustum;
     Vec3 eye;
     float maxDistance = 1000.0f;  // nothing further than this is drawn
+    // Nothing whose bounding radius is below this fraction of its distance is drawn: it would
+    // cover about a pixel (0.002 is a pixel's radius at 60 degrees over 580 pixels), yet costs
+    // its whole mesh. 0 draws everything.
+    float minAngularRadius = 0.0f;
     CurvedWorld bend;
     float time = 0.0f;  // seconds, for the little procedural motions (spinning coins)
 };
@@ -64,14 +79,21 @@ class InstanceBatcher {
     // Appends everything visible under `root` (root included) to `out`.
     static void Collect(const Node& root, const BatchView& view, RenderBatches& out,
                         EffectNodeListener* effects = nullptr);
+    // The backdrop chunks (and their pieces) within the view.
+    static void CollectBackdrop(const Backdrop& backdrop, const BatchView& view, RenderBatches& out);
+    // A blob shadow under every rider in `out.riders`; `skyRoadY` is the height of the road in the sky.
+    static void AddRiderShadows(RenderBatches& out, float skyRoadY);
     // A prefab node drawn by the effects host rather than as it is.
     static bool IsEffectNode(const Node& node);
+    // The root node of the player's or a computer rider.
+    static bool IsRiderRoot(const Node& node);
     // Unit mesh -> world for one primitive of a node whose world matrix is `nodeWorld`.
     static Matrix4x4 PrimitiveMatrix(const Matrix4x4& nodeWorld, const Primitive& primitive);
     // Radius of the sphere around a unit mesh placed by `model`.
     static float BoundingRadius(const Matrix4x4& model);
 
   private:
+    static bool Visible(const BatchView& view, Vec3 center, float radius);
     static void Visit(const Node& node, const BatchView& view, RenderBatches& out,
                       EffectNodeListener* effects);
     static Matrix4x4 Animated(const Node& node, const Matrix4x4& world, float time);

@@ -1,6 +1,10 @@
 #include "app/gfx/PrimitiveMesh.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <map>
 
 #include "engine/math/Vec3.hpp"
 
@@ -8,7 +12,9 @@ namespace fr {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr int kRoundSegments = 20;
+// Round shapes stay coarse: llvmpipe on two cores draws every rider's parts each frame, and the
+// smooth normals hide the facets at the chase camera's distance.
+constexpr int kRoundSegments = 12;
 
 void Vertex(std::vector<MeshVertex>& out, Vec3 p, Vec3 n) {
     out.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}});
@@ -82,7 +88,7 @@ Vec3 SpherePoint(int ring, int segment, int rings) {
 }
 
 void Sphere(std::vector<MeshVertex>& out) {
-    const int rings = 10;
+    const int rings = 6;
     for (int r = 0; r < rings; ++r) {
         for (int s = 0; s < kRoundSegments; ++s) {
             const Vec3 a = SpherePoint(r, s, rings), b = SpherePoint(r, s + 1, rings);
@@ -106,6 +112,162 @@ void FlatQuad(std::vector<MeshVertex>& out) {
     Quad(out, a, b, c, d, {0, -1, 0});
 }
 
+// ---------------------------------------------------------------- smooth shapes
+// The round shapes below carry one normal per vertex (smooth shading). A triangle is turned so
+// that it faces the way its vertex normals point; a triangle squeezed to nothing (at a pole, or
+// where a profile repeats a point to make a hard edge) is left out.
+
+struct SmoothPoint {
+    Vec3 p, n;
+};
+
+void SmoothTriangle(std::vector<MeshVertex>& out, SmoothPoint a, SmoothPoint b, SmoothPoint c) {
+    const Vec3 face = Vec3::Cross(b.p - a.p, c.p - a.p);
+    if (face.SqrLength() < 1e-12f) return;
+    if (Vec3::Dot(face, a.n + b.n + c.n) < 0) std::swap(b, c);
+    for (const SmoothPoint& v : {a, b, c}) Vertex(out, v.p, v.n);
+}
+
+void SmoothQuad(std::vector<MeshVertex>& out, SmoothPoint a, SmoothPoint b, SmoothPoint c, SmoothPoint d) {
+    SmoothTriangle(out, a, b, c);
+    SmoothTriangle(out, a, c, d);
+}
+
+// One point of a profile turned about the y axis: its distance from the axis, height, and the
+// normal in the (out, up) plane.
+struct ProfilePoint {
+    float radius, y, normalOut, normalUp;
+};
+
+SmoothPoint Revolved(const ProfilePoint& q, int segment, int segments) {
+    // The last segment reuses the first angle exactly, so the seam closes without a crack.
+    const float a = 2.0f * kPi * static_cast<float>(segment % segments) / static_cast<float>(segments);
+    const float c = std::cos(a), s = std::sin(a);
+    const Vec3 n = Vec3{q.normalOut * c, q.normalUp, q.normalOut * s}.Normalized();
+    return {{q.radius * c, q.y, q.radius * s}, n};
+}
+
+// A surface of revolution: each pair of neighbouring profile points becomes a ring of quads.
+void Revolve(std::vector<MeshVertex>& out, const std::vector<ProfilePoint>& profile, int segments) {
+    for (size_t k = 0; k + 1 < profile.size(); ++k) {
+        for (int i = 0; i < segments; ++i) {
+            SmoothQuad(out, Revolved(profile[k], i, segments), Revolved(profile[k], i + 1, segments),
+                       Revolved(profile[k + 1], i + 1, segments), Revolved(profile[k + 1], i, segments));
+        }
+    }
+}
+
+constexpr int kSmoothSegments = 12;  // around the axis of cones, tapered cylinders and tori
+constexpr int kCapsuleSegments = 8;  // capsules are many and small (limbs, pipes)
+constexpr int kCapsuleCapRings = 2;
+constexpr int kTorusTubeSegments = 4;
+constexpr float kTaperedTopDiameter = 0.6f;
+constexpr float kTorusTube = 0.2f;         // radial thickness of the tube, of the outer diameter
+constexpr float kRoundedBoxRadius = 0.2f;  // bevel, of the unit box's side
+
+// A capsule's ends are half-ellipses a quarter of its height each, so one twice as tall as it is
+// wide has round ends and a longer one pointed ends, as limbs and pipes want.
+void Capsule(std::vector<MeshVertex>& out) {
+    std::vector<ProfilePoint> profile;
+    const float capHeight = 0.25f;
+    for (int end : {-1, 1}) {
+        for (int r = 0; r <= kCapsuleCapRings; ++r) {
+            // From the pole to the equator for the bottom cap, the other way for the top.
+            const int step = end < 0 ? r : kCapsuleCapRings - r;
+            const float theta = 0.5f * kPi * static_cast<float>(step) / kCapsuleCapRings;
+            const float c = std::cos(theta), s = std::sin(theta);
+            profile.push_back({0.5f * s, static_cast<float>(end) * (capHeight + capHeight * c), s / 0.5f,
+                               end * c / capHeight});
+        }
+    }
+    Revolve(out, profile, kCapsuleSegments);
+}
+
+// Apex up, a flat base one unit across at the bottom.
+void Cone(std::vector<MeshVertex>& out) {
+    // The side's normal leans up by the slope: rise 1 over run 0.5.
+    const float up = 0.5f, outward = 1.0f;
+    Revolve(out,
+            {{0, -0.5f, 0, -1}, {0.5f, -0.5f, 0, -1}, {0.5f, -0.5f, outward, up}, {0, 0.5f, outward, up}},
+            kSmoothSegments);
+}
+
+// A cylinder whose top is narrower than its base (forks, megaphone pipes, thighs, fenders).
+void TaperedCylinder(std::vector<MeshVertex>& out) {
+    const float top = 0.5f * kTaperedTopDiameter;
+    const float up = 0.5f - top;  // rise 1 over run (0.5 - top)
+    Revolve(out,
+            {{0, -0.5f, 0, -1},
+             {0.5f, -0.5f, 0, -1},
+             {0.5f, -0.5f, 1, up},
+             {top, 0.5f, 1, up},
+             {top, 0.5f, 0, 1},
+             {0, 0.5f, 0, 1}},
+            kSmoothSegments);
+}
+
+// A ring about the y axis, one unit across; the tube is a fifth of that thick and as tall as the
+// unit, so the y size sets a tyre's width.
+void Torus(std::vector<MeshVertex>& out) {
+    const float center = 0.5f - kTorusTube, tube = kTorusTube, half = 0.5f;
+    std::vector<ProfilePoint> profile;
+    for (int k = 0; k <= kTorusTubeSegments; ++k) {
+        const float phi = 2.0f * kPi * static_cast<float>(k % kTorusTubeSegments) / kTorusTubeSegments;
+        const float c = std::cos(phi), s = std::sin(phi);
+        profile.push_back({center + tube * c, half * s, c / tube, s / half});
+    }
+    Revolve(out, profile, kSmoothSegments);
+}
+
+// A box with bevelled edges and corners: each face shrinks by the rounding radius, a strip joins
+// neighbouring faces and a triangle closes each corner. The strips carry the two faces' normals,
+// so shading bends round the edge as if it were rounded, for a third of a gridded mesh's vertices.
+void RoundedBox(std::vector<MeshVertex>& out) {
+    const float a = 0.5f - kRoundedBoxRadius, h = 0.5f;
+    auto axisPoint = [](int axis, float along, float u, float v) {
+        // `along` on the axis, u and v on the other two in order.
+        float c[3];
+        c[axis] = along;
+        c[(axis + 1) % 3] = u;
+        c[(axis + 2) % 3] = v;
+        return Vec3{c[0], c[1], c[2]};
+    };
+    auto normal = [](int axis, float sign) {
+        float c[3] = {0, 0, 0};
+        c[axis] = sign;
+        return Vec3{c[0], c[1], c[2]};
+    };
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float s : {-1.0f, 1.0f}) {
+            const Vec3 n = normal(axis, s);
+            SmoothQuad(out, {axisPoint(axis, s * h, -a, -a), n}, {axisPoint(axis, s * h, a, -a), n},
+                       {axisPoint(axis, s * h, a, a), n}, {axisPoint(axis, s * h, -a, a), n});
+        }
+    }
+    // Edges: the strip between face (i, si) and face (j, sj), running along the third axis.
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3, k = (i + 2) % 3;
+        for (float si : {-1.0f, 1.0f}) {
+            for (float sj : {-1.0f, 1.0f}) {
+                auto at = [&](float ci, float cj, float ck) {
+                    float c[3];
+                    c[i] = ci, c[j] = cj, c[k] = ck;
+                    return Vec3{c[0], c[1], c[2]};
+                };
+                const Vec3 ni = normal(i, si), nj = normal(j, sj);
+                SmoothQuad(out, {at(si * h, sj * a, -a), ni}, {at(si * h, sj * a, a), ni},
+                           {at(si * a, sj * h, a), nj}, {at(si * a, sj * h, -a), nj});
+            }
+        }
+    }
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f})
+            for (float sz : {-1.0f, 1.0f})
+                SmoothTriangle(out, {{sx * h, sy * a, sz * a}, {sx, 0, 0}},
+                               {{sx * a, sy * h, sz * a}, {0, sy, 0}},
+                               {{sx * a, sy * a, sz * h}, {0, 0, sz}});
+}
+
 }  // namespace
 
 std::vector<MeshVertex> PrimitiveMesh::Build(PrimitiveShape shape) {
@@ -127,6 +289,45 @@ std::vector<MeshVertex> PrimitiveMesh::Build(PrimitiveShape shape) {
         case PrimitiveShape::Quad:
             FlatQuad(out);
             break;
+        case PrimitiveShape::RoundedBox:
+            RoundedBox(out);
+            break;
+        case PrimitiveShape::Capsule:
+            Capsule(out);
+            break;
+        case PrimitiveShape::Cone:
+            Cone(out);
+            break;
+        case PrimitiveShape::Torus:
+            Torus(out);
+            break;
+        case PrimitiveShape::TaperedCylinder:
+            TaperedCylinder(out);
+            break;
+    }
+    return out;
+}
+
+}  // namespace fr
+
+namespace fr {
+
+static_assert(sizeof(MeshVertex) == 6 * sizeof(std::uint32_t), "a vertex is six floats");
+
+IndexedMesh IndexedMesh::From(const std::vector<MeshVertex>& triangles) {
+    IndexedMesh out;
+    out.indices.reserve(triangles.size());
+    // Corners match only when every bit matches: a seam with two normals stays two vertices.
+    auto key = [](const MeshVertex& v) {
+        std::array<std::uint32_t, 6> k{};
+        std::memcpy(k.data(), &v, sizeof v);
+        return k;
+    };
+    std::map<std::array<std::uint32_t, 6>, std::uint16_t> seen;
+    for (const MeshVertex& v : triangles) {
+        const auto [at, added] = seen.try_emplace(key(v), static_cast<std::uint16_t>(out.vertices.size()));
+        if (added) out.vertices.push_back(v);
+        out.indices.push_back(at->second);
     }
     return out;
 }

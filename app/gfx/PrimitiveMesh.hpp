@@ -3,7 +3,12 @@
 // box; wedge (a ramp rising from the front edge, -z, to a high back edge, +z, like its collider);
 // cylinder and disc (axis y, diameter 1 in x and z; a disc is a thin cylinder, its thickness the
 // primitive's y size); sphere (diameter 1); quad (a flat square in the xz plane seen from both
-// sides). Triangles wind clockwise seen from outside, in the game's left-handed world.
+// sides). The richer shapes keep the cylinder's axis and size: roundedBox (a box with edges
+// bevelled by a fifth of its side, shaded as if rounded), capsule (ends a quarter of its height each), cone
+// (apex up), taperedCylinder (top 0.6 of the base's width) and torus (a ring about y, its tube a fifth of the
+// diameter thick and the full height tall, so the y size sets a tyre's width). Round surfaces
+// carry smooth normals. Triangles wind clockwise seen from outside, in the game's left-handed world.
+#include <cstdint>
 #include <vector>
 
 #include "engine/scene/Primitive.hpp"
@@ -17,7 +22,18 @@ struct MeshVertex {
 
 class PrimitiveMesh {
   public:
+    // One mesh per shape, each drawn with one instanced call.
+    static constexpr int kShapeCount = kPrimitiveShapeCount;
     static std::vector<MeshVertex> Build(PrimitiveShape shape);
+};
+
+// A mesh with its shared corners merged: each distinct vertex once, triangles as indices into
+// them. The software rasteriser shades an indexed vertex once however many triangles share it.
+struct IndexedMesh {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint16_t> indices;
+
+    static IndexedMesh From(const std::vector<MeshVertex>& triangles);
 };
 
 }  // namespace fr

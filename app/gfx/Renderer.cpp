@@ -14,6 +14,15 @@
 
 namespace fr {
 
+namespace {
+
+// The top of the road in the sky (the track builder lays it 200 units up).
+constexpr float kSkyRoadY = 200.0f;
+// Far parts smaller than about a pixel are left out of the race view (see BatchView).
+constexpr float kMinAngularRadius = 0.002f;
+
+}  // namespace
+
 bool Renderer::Init(std::string& error) {
     return scene_.Init(error) && ui_.Init(error);
 }
@@ -33,10 +42,13 @@ void Renderer::DrawFrame(const FrameInput& f) {
     // Past the end of the fog everything is fog colour: no need to draw it.
     view.maxDistance = env.fog ? std::min(camera.farClip, std::max(env.fogEnd, 1.0f)) : camera.farClip;
     view.bend = CurvedWorld::From(env, camera);
+    view.minAngularRadius = kMinAngularRadius;
     view.time = f.time;
 
     batches_.Clear();
     if (f.scene) InstanceBatcher::Collect(*f.scene, view, batches_, fx_);
+    if (env.backdrop) InstanceBatcher::CollectBackdrop(*env.backdrop, view, batches_);
+    InstanceBatcher::AddRiderShadows(batches_, kSkyRoadY);
     if (fx_) fx_->Advance(f.seconds, batches_);
 
     scene_.Draw(batches_, camera, env, view.bend, f.focus, f.width, f.height);

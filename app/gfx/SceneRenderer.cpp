@@ -14,9 +14,13 @@ namespace {
 
 constexpr int kSolid = 0;
 constexpr int kSeeThrough = 1;
+constexpr int kCasters = 2;
+constexpr int kLists = 3;
 
-const std::vector<InstanceData>& ListOf(const RenderBatches& batches, int list, size_t shape) {
-    return list == kSolid ? batches.opaque[shape] : batches.transparent[shape];
+float InstanceRadius(const InstanceData& d) {
+    const float* m = d.model;
+    return 0.5f * std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2] + m[4] * m[4] + m[5] * m[5] +
+                            m[6] * m[6] + m[8] * m[8] + m[9] * m[9] + m[10] * m[10]);
 }
 
 void InstanceAttributes() {
@@ -42,9 +46,12 @@ void InstanceAttributes() {
 SceneRenderer::~SceneRenderer() {
     for (ShapeMesh& m : meshes_) {
         glDeleteBuffers(1, &m.vertices);
-        glDeleteBuffers(2, m.instances.data());
-        glDeleteVertexArrays(2, m.vao.data());
+        glDeleteBuffers(1, &m.indices);
+        glDeleteBuffers(kLists, m.instances.data());
+        glDeleteVertexArrays(kLists, m.vao.data());
     }
+    if (skyVertices_) glDeleteBuffers(1, &skyVertices_);
+    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (targetFbo_) glDeleteFramebuffers(1, &targetFbo_);
     if (targetColor_) glDeleteRenderbuffers(1, &targetColor_);
     if (targetDepth_) glDeleteRenderbuffers(1, &targetDepth_);
@@ -55,24 +62,46 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Init(std::string& error) {
     const std::string common = std::string(shaders::kBendFunction) + shaders::kInstanceInputs;
     if (!lit_.Build("lit", common + shaders::kLitVertex, shaders::kLitFragment, error)) return false;
+    const std::string shadowed = "#define SHADOWS 1\n";
+    if (!litShadowed_.Build("lit with shadows", shadowed + common + shaders::kLitVertex,
+                            shadowed + shaders::kLitFragment, error))
+        return false;
     if (!shadow_.Build("shadow", common + shaders::kShadowVertex, shaders::kShadowFragment, error))
         return false;
+    if (!sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
+    // One triangle that covers the screen, wound clockwise like the meshes (the back faces are culled).
+    const float corners[] = {-1.0f, -1.0f, -1.0f, 3.0f, 3.0f, -1.0f};
+    glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &skyVertices_);
+    glBindVertexArray(skyVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVertices_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
     for (int s = 0; s < kShapeCount; ++s)
         BuildMesh(meshes_[static_cast<size_t>(s)], static_cast<PrimitiveShape>(s));
     return true;
 }
 
 void SceneRenderer::BuildMesh(ShapeMesh& mesh, PrimitiveShape shape) {
-    const std::vector<MeshVertex> vertices = PrimitiveMesh::Build(shape);
-    mesh.vertexCount = static_cast<GLsizei>(vertices.size());
+    const IndexedMesh built = IndexedMesh::From(PrimitiveMesh::Build(shape));
+    mesh.indexCount = static_cast<GLsizei>(built.indices.size());
     glGenBuffers(1, &mesh.vertices);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
-                 vertices.data(), GL_STATIC_DRAW);
-    glGenVertexArrays(2, mesh.vao.data());
-    glGenBuffers(2, mesh.instances.data());
-    for (int list = 0; list < 2; ++list) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(built.vertices.size() * sizeof(MeshVertex)),
+                 built.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &mesh.indices);
+    glGenVertexArrays(kLists, mesh.vao.data());
+    glGenBuffers(kLists, mesh.instances.data());
+    for (int list = 0; list < kLists; ++list) {
         glBindVertexArray(mesh.vao[static_cast<size_t>(list)]);
+        // The element buffer is part of the vertex array's state: bind it inside each one.
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+        if (list == 0)
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(built.indices.size() * sizeof(std::uint16_t)),
+                         built.indices.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
@@ -87,6 +116,7 @@ void SceneRenderer::BuildMesh(ShapeMesh& mesh, PrimitiveShape shape) {
 
 void SceneRenderer::Upload(ShapeMesh& mesh, int list, const std::vector<InstanceData>& data) {
     const auto l = static_cast<size_t>(list);
+    if (data.empty()) return;  // nothing is drawn from it this frame
     glBindBuffer(GL_ARRAY_BUFFER, mesh.instances[l]);
     const size_t bytes = data.size() * sizeof(InstanceData);
     if (bytes > mesh.capacity[l]) {
@@ -154,16 +184,34 @@ void SceneRenderer::SetBend(const GlProgram& program, const CurvedWorld& bend) c
 
 void SceneRenderer::DrawLists(const RenderBatches& batches, int list) {
     for (size_t s = 0; s < meshes_.size(); ++s) {
-        const auto& data = ListOf(batches, list, s);
+        const auto& data = list == kSolid        ? batches.opaque[s]
+                           : list == kSeeThrough ? batches.transparent[s]
+                                                 : casters_[s];
         if (data.empty()) continue;
         glBindVertexArray(meshes_[s].vao[static_cast<size_t>(list)]);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, meshes_[s].vertexCount, static_cast<GLsizei>(data.size()));
+        glDrawElementsInstanced(GL_TRIANGLES, meshes_[s].indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(data.size()));
         ++drawCalls_;
     }
 }
 
-void SceneRenderer::ShadowPass(const RenderBatches& batches, const Matrix4x4& lightViewProjection,
-                               const CurvedWorld& bend) {
+bool SceneRenderer::GatherCasters(const RenderBatches& batches, Vec3 focus) {
+    bool any = false;
+    const float reach = kShadowHalfExtent * 1.5f;
+    for (size_t s = 0; s < casters_.size(); ++s) {
+        casters_[s].clear();
+        for (const InstanceData& d : batches.opaque[s]) {
+            const float dx = d.model[12] - focus.x, dz = d.model[14] - focus.z;
+            if (dx * dx + dz * dz > reach * reach || InstanceRadius(d) > kMaxCasterRadius) continue;
+            casters_[s].push_back(d);
+        }
+        Upload(meshes_[s], kCasters, casters_[s]);
+        any = any || !casters_[s].empty();
+    }
+    return any;
+}
+
+void SceneRenderer::ShadowPass(const Matrix4x4& lightViewProjection, const CurvedWorld& bend) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -172,40 +220,73 @@ void SceneRenderer::ShadowPass(const RenderBatches& batches, const Matrix4x4& li
     shadow_.Use();
     glUniformMatrix4fv(shadow_.Uniform("uLightViewProjection"), 1, GL_FALSE, lightViewProjection.data());
     SetBend(shadow_, bend);
-    DrawLists(batches, kSolid);
+    DrawLists(RenderBatches{}, kCasters);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void SceneRenderer::UploadAll(const RenderBatches& batches) {
-    for (size_t s = 0; s < meshes_.size(); ++s)
-        for (int list = 0; list < 2; ++list) Upload(meshes_[s], list, ListOf(batches, list, s));
+    for (size_t s = 0; s < meshes_.size(); ++s) {
+        Upload(meshes_[s], kSolid, batches.opaque[s]);
+        Upload(meshes_[s], kSeeThrough, batches.transparent[s]);
+    }
 }
 
 void SceneRenderer::UseLit(const LitLook& look, const RenderEnvironment& env, const CurvedWorld& bend) {
-    lit_.Use();
-    glUniformMatrix4fv(lit_.Uniform("uViewProjection"), 1, GL_FALSE, look.viewProjection.data());
-    glUniformMatrix4fv(lit_.Uniform("uLightViewProjection"), 1, GL_FALSE, look.lightViewProjection.data());
-    glUniform3f(lit_.Uniform("uEye"), look.eye.x, look.eye.y, look.eye.z);
-    SetBend(lit_, bend);
+    litInUse_ = look.shadows ? &litShadowed_ : &lit_;
+    const GlProgram& program = *litInUse_;
+    program.Use();
+    glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, look.viewProjection.data());
+    glUniform3f(program.Uniform("uEye"), look.eye.x, look.eye.y, look.eye.z);
+    SetBend(program, bend);
     const Vec3 toLight = env.lightDirection.SqrLength() > 1e-8f ? -env.lightDirection.Normalized() : Vec3::up;
-    glUniform3f(lit_.Uniform("uToLight"), toLight.x, toLight.y, toLight.z);
+    glUniform3f(program.Uniform("uToLight"), toLight.x, toLight.y, toLight.z);
     const float k = env.lightIntensity;
-    glUniform3f(lit_.Uniform("uLightColor"), env.lightColor.r * k, env.lightColor.g * k,
+    glUniform3f(program.Uniform("uLightColor"), env.lightColor.r * k, env.lightColor.g * k,
                 env.lightColor.b * k);
-    glUniform3f(lit_.Uniform("uAmbient"), look.ambient.r, look.ambient.g, look.ambient.b);
-    glUniform3f(lit_.Uniform("uFogColor"), env.fogColor.r, env.fogColor.g, env.fogColor.b);
-    glUniform2f(lit_.Uniform("uFogRange"), env.fogStart, env.fogEnd);
-    glUniform1f(lit_.Uniform("uFogOn"), look.fog ? 1.0f : 0.0f);
-    glUniform1f(lit_.Uniform("uShadowOn"), look.shadows ? 1.0f : 0.0f);
-    glUniform1f(lit_.Uniform("uShadowTexel"), 1.0f / kShadowMapSize);
+    glUniform3f(program.Uniform("uAmbient"), look.ambient.r, look.ambient.g, look.ambient.b);
+    const float rim = look.fog ? std::max(0.0f, env.rimStrength) : 0.0f;  // previews: no rim
+    glUniform3f(program.Uniform("uRimColor"), env.rimColor.r * rim, env.rimColor.g * rim,
+                env.rimColor.b * rim);
+    glUniform3f(program.Uniform("uFogColor"), env.fogColor.r, env.fogColor.g, env.fogColor.b);
+    glUniform2f(program.Uniform("uFogRange"), env.fogStart, env.fogEnd);
+    glUniform1f(program.Uniform("uFogOn"), look.fog ? 1.0f : 0.0f);
+    if (!look.shadows) return;
+    glUniformMatrix4fv(program.Uniform("uLightViewProjection"), 1, GL_FALSE, look.lightViewProjection.data());
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, look.shadows ? shadowMap_ : 0);
-    glUniform1i(lit_.Uniform("uShadowMap"), 0);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glUniform1i(program.Uniform("uShadowMap"), 0);
+}
+
+void SceneRenderer::DrawSky(const Camera& camera, const RenderEnvironment& env, float aspect) {
+    // Drawn at the far plane after the solids: the depth test leaves only the uncovered pixels.
+    const float tanY = std::tan(camera.fieldOfView * 0.5f * 3.14159265f / 180.0f);
+    const Vec3 f = camera.forward(), r = camera.right() * (tanY * aspect), u = camera.up() * tanY;
+    const Vec3 toSun = env.lightDirection.SqrLength() > 1e-8f ? -env.lightDirection.Normalized() : Vec3::up;
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    sky_.Use();
+    glUniform3f(sky_.Uniform("uRayForward"), f.x, f.y, f.z);
+    glUniform3f(sky_.Uniform("uRayRight"), r.x, r.y, r.z);
+    glUniform3f(sky_.Uniform("uRayUp"), u.x, u.y, u.z);
+    glUniform3f(sky_.Uniform("uSkyTop"), env.skyTop.r, env.skyTop.g, env.skyTop.b);
+    glUniform3f(sky_.Uniform("uSkyHorizon"), env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b);
+    glUniform3f(sky_.Uniform("uSunColor"), env.sunColor.r, env.sunColor.g, env.sunColor.b);
+    glUniform3f(sky_.Uniform("uToSun"), toSun.x, toSun.y, toSun.z);
+    glUniform1f(sky_.Uniform("uSunGlow"), std::max(0.0f, env.sunGlow));
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 void SceneRenderer::DrawLitLists(const RenderBatches& batches) {
     DrawLists(batches, kSolid);
-    // See-through puffs and trails: blended over the solids, without hiding one another.
+    DrawSeeThrough(batches);
+}
+
+void SceneRenderer::DrawSeeThrough(const RenderBatches& batches) {
+    // See-through puffs, trails and blob shadows: blended over the solids, without hiding one another.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -265,36 +346,46 @@ void SceneRenderer::Draw(const RenderBatches& batches, const Camera& camera, con
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
 
-    const bool shadows = env.shadows == ShadowMode::soft && EnsureShadowMap();
+    const bool shadows =
+        env.shadows == ShadowMode::soft && EnsureShadowMap() && GatherCasters(batches, shadowFocus);
     const Matrix4x4 lightViewProjection = LightViewProjection(env, shadowFocus);
-    if (shadows) ShadowPass(batches, lightViewProjection, bend);
+    if (shadows) ShadowPass(lightViewProjection, bend);
 
     const float scale = std::clamp(env.renderScale, 0.1f, 1.0f);
     const int w = std::max(1, static_cast<int>(static_cast<float>(windowWidth) * scale));
     const int h = std::max(1, static_cast<int>(static_cast<float>(windowHeight) * scale));
-    EnsureTarget(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+    // At the window's own size the scene goes straight to the window: a stretch would only copy it.
+    const bool direct = w == windowWidth && h == windowHeight;
+    if (!direct) EnsureTarget(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : targetFbo_);
     glViewport(0, 0, w, h);
+    // With the sky gradient every pixel is written by the solids or the sky: only depth is cleared.
     const Color sky = camera.background;
     glClearColor(sky.r, sky.g, sky.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(env.skyGradient ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    const float aspect = static_cast<float>(windowWidth) / static_cast<float>(windowHeight);
     LitLook look;
-    look.viewProjection = CameraMatrices::ViewProjection(
-        camera, static_cast<float>(windowWidth) / static_cast<float>(windowHeight));
+    look.viewProjection = CameraMatrices::ViewProjection(camera, aspect);
     look.lightViewProjection = lightViewProjection;
     look.eye = camera.position;
     look.ambient = env.ambientColor;
     look.fog = env.fog;
     look.shadows = shadows;
     UseLit(look, env, bend);
-    DrawLitLists(batches);
+    DrawLists(batches, kSolid);
+    if (env.skyGradient) {
+        DrawSky(camera, env, aspect);
+        litInUse_->Use();
+    }
+    DrawSeeThrough(batches);
 
-    // Stretch the scene image over the window.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                      w == windowWidth && h == windowHeight ? GL_NEAREST : GL_LINEAR);
+    if (!direct) {
+        // Stretch the scene image over the window.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -1,6 +1,8 @@
 #pragma once
-// Draws the batched scene: one instanced call per shape for the solid primitives, then the
-// see-through ones blended on top; with soft shadows a depth pass from the main light first. The
+// Draws the batched scene: one instanced call per shape for the solid primitives, the sky over the
+// pixels they left, then the see-through ones blended on top; with soft shadows a depth pass from
+// the main light first, of the small solids near the player only (the road and the backdrop
+// receive shadows but cast none, so the map stays mostly empty and cheap to fill). The
 // scene goes into an offscreen image at the scene look's render scale and is stretched onto the
 // window, so low-end settings shade fewer pixels.
 #include <array>
@@ -22,9 +24,11 @@ struct RenderEnvironment;
 
 class SceneRenderer {
   public:
-    static constexpr int kShadowMapSize = 1024;
+    static constexpr int kShadowMapSize = 512;
     // Half the width of the square around the player the shadows cover, world units.
     static constexpr float kShadowHalfExtent = 22.0f;
+    // Solids larger than this (radius, world units) cast no shadow: road tiles, verges, scenery.
+    static constexpr float kMaxCasterRadius = 6.0f;
 
     SceneRenderer() = default;
     ~SceneRenderer();
@@ -56,11 +60,12 @@ class SceneRenderer {
 
     struct ShapeMesh {
         GLuint vertices = 0;
-        GLsizei vertexCount = 0;
-        // One instance buffer (and vertex array) per list: solid, see-through.
-        std::array<GLuint, 2> vao{};
-        std::array<GLuint, 2> instances{};
-        std::array<size_t, 2> capacity{};
+        GLuint indices = 0;
+        GLsizei indexCount = 0;
+        // One instance buffer (and vertex array) per list: solid, see-through, shadow casters.
+        std::array<GLuint, 3> vao{};
+        std::array<GLuint, 3> instances{};
+        std::array<size_t, 3> capacity{};
     };
 
     void BuildMesh(ShapeMesh& mesh, PrimitiveShape shape);
@@ -69,15 +74,22 @@ class SceneRenderer {
     bool EnsureShadowMap();
     Matrix4x4 LightViewProjection(const RenderEnvironment& environment, Vec3 focus) const;
     void SetBend(const GlProgram& program, const CurvedWorld& bend) const;
-    void ShadowPass(const RenderBatches& batches, const Matrix4x4& lightViewProjection,
-                    const CurvedWorld& bend);
+    void ShadowPass(const Matrix4x4& lightViewProjection, const CurvedWorld& bend);
+    // The small solids within the shadowed square around `focus`, into the caster list; false when
+    // there are none.
+    bool GatherCasters(const RenderBatches& batches, Vec3 focus);
+    void DrawSky(const Camera& camera, const RenderEnvironment& environment, float aspect);
     void DrawLists(const RenderBatches& batches, int list);
     void UploadAll(const RenderBatches& batches);
     void UseLit(const LitLook& look, const RenderEnvironment& environment, const CurvedWorld& bend);
     // Solids, then the see-through ones blended over them without writing depth.
     void DrawLitLists(const RenderBatches& batches);
+    void DrawSeeThrough(const RenderBatches& batches);
 
-    GlProgram lit_, shadow_;
+    GlProgram lit_, litShadowed_, shadow_, sky_;
+    const GlProgram* litInUse_ = &lit_;
+    GLuint skyVao_ = 0, skyVertices_ = 0;
+    std::array<std::vector<InstanceData>, kShapeCount> casters_;
     std::array<ShapeMesh, kShapeCount> meshes_{};
     GLuint targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;

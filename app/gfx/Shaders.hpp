@@ -28,68 +28,119 @@ layout(location = 6) in vec4 iColor;
 layout(location = 7) in float iEmissive;
 )";
 
+// Lighting is worked out per vertex: the shapes are low-poly with flat faces, so per pixel it
+// would give the same colours, and on a software rasteriser filling 540x960 the per-pixel work is
+// the frame's largest cost. Soft (wrapped) lambert from the main light and a rim light on the
+// silhouettes; the fragment adds the light (through the shadow map when SHADOWS is defined) and
+// linear fog from the interpolated distance.
 inline constexpr const char* kLitVertex = R"(
 uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
 uniform vec3 uEye;
-out vec3 vNormal;
-out vec4 vColor;
-out float vEmissive;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uRimColor;
+out vec3 vBase;
+out vec3 vLight;
+out float vAlpha;
 out float vDistance;
+#ifdef SHADOWS
+uniform mat4 uLightViewProjection;
 out vec4 vLightSpace;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec3 world = Bend((model * vec4(aPosition, 1.0)).xyz);
-    // Inverse-transpose of a rotation times a scale: divide by the squared column lengths.
-    vec3 s2 = max(vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz),
-                       dot(iModel2.xyz, iModel2.xyz)), vec3(1e-8));
-    vNormal = mat3(model) * (aNormal / s2);
-    vColor = iColor;
-    vEmissive = iEmissive;
-    vDistance = length(world - uEye);
+    vec3 toEye = uEye - world;
+    vDistance = length(toEye);
+    vAlpha = iColor.a;
+    if (iEmissive > 0.5) {
+        vBase = iColor.rgb;
+        vLight = vec3(0.0);
+    } else {
+        // Inverse-transpose of a rotation times a scale: divide by the squared column lengths.
+        vec3 s2 = max(vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz),
+                           dot(iModel2.xyz, iModel2.xyz)), vec3(1e-8));
+        vec3 n = normalize(mat3(model) * (aNormal / s2));
+        float wrap = clamp(dot(n, uToLight) * 0.6 + 0.4, 0.0, 1.0);
+        float rim = 1.0 - clamp(dot(n, toEye) / max(vDistance, 1e-4), 0.0, 1.0);
+        vBase = iColor.rgb * uAmbient + uRimColor * (rim * rim * rim);
+        vLight = iColor.rgb * uLightColor * (wrap * wrap);
+    }
+#ifdef SHADOWS
     vLightSpace = uLightViewProjection * vec4(world, 1.0);
+#endif
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
 inline constexpr const char* kLitFragment = R"(
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform float uFogOn;
-uniform float uShadowOn;
-uniform float uShadowTexel;
-uniform sampler2DShadow uShadowMap;
-in vec3 vNormal;
-in vec4 vColor;
-in float vEmissive;
+in vec3 vBase;
+in vec3 vLight;
+in float vAlpha;
 in float vDistance;
-in vec4 vLightSpace;
 layout(location = 0) out vec4 fragColor;
+#ifdef SHADOWS
+uniform sampler2DShadow uShadowMap;
+in vec4 vLightSpace;
 float Lit() {
-    if (uShadowOn < 0.5) return 1.0;
     vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // 3x3 percentage-closer filter: soft edges.
-    float sum = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - 0.002));
-    return sum / 9.0;
+    // One bilinear compare: the four nearest texels blended, a soft edge for one lookup.
+    return 0.3 + 0.7 * texture(uShadowMap, vec3(p.xy, p.z - 0.002));
 }
+#endif
 void main() {
-    vec3 color = vColor.rgb;
-    if (vEmissive < 0.5) {
-        float lambert = max(dot(normalize(vNormal), uToLight), 0.0);
-        color *= uAmbient + uLightColor * lambert * Lit();
-    }
+#ifdef SHADOWS
+    vec3 color = vBase + vLight * Lit();
+#else
+    vec3 color = vBase + vLight;
+#endif
     if (uFogOn > 0.5) {
         float keep = clamp((uFogRange.y - vDistance) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
         color = mix(uFogColor, color, keep);
     }
-    fragColor = vec4(color, vColor.a);
+    fragColor = vec4(color, vAlpha);
+}
+)";
+
+// The sky: one triangle over the whole screen at the far plane, drawn after the solids so only the
+// pixels nothing covers are shaded. The view ray of each corner is interpolated; up the ray the
+// horizon colour turns into the zenith's, with a halo and a disc where the sun stands.
+inline constexpr const char* kSkyVertex = R"(
+layout(location = 0) in vec2 aCorner;
+uniform vec3 uRayForward;
+uniform vec3 uRayRight;
+uniform vec3 uRayUp;
+out vec3 vRay;
+void main() {
+    vRay = uRayForward + aCorner.x * uRayRight + aCorner.y * uRayUp;
+    gl_Position = vec4(aCorner, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSunColor;
+uniform vec3 uToSun;
+uniform float uSunGlow;
+in vec3 vRay;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec3 d = normalize(vRay);
+    // A narrow bright band at the horizon, most of the view in the zenith's colour.
+    float up = 1.0 - clamp(d.y * 2.5, 0.0, 1.0);
+    vec3 color = mix(uSkyTop, uSkyHorizon, up * up);
+    float s = max(dot(d, uToSun), 0.0);
+    float s2 = s * s;
+    float s8 = s2 * s2 * s2 * s2;
+    float s64 = s8 * s8 * s8 * s8 * s8 * s8 * s8 * s8;
+    color += uSunColor * (uSunGlow * (0.45 * s8 + 0.6 * s64) + smoothstep(0.9985, 0.9993, s) * step(0.01, uSunGlow));
+    fragColor = vec4(color, 1.0);
 }
 )";
 

@@ -1,10 +1,13 @@
 #include "app/gfx/SpriteFactory.hpp"
 
+#include "app/gfx/SpriteIcons.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace fr {
 namespace {
@@ -14,7 +17,8 @@ struct Rgba {
 };
 
 // Fills every pixel from a shader-like function of the pixel centre in -1..1 (y up).
-SpritePixels Paint(const std::function<Rgba(float x, float y)>& shade) {
+template <typename Shade>
+SpritePixels Paint(const Shade& shade) {
     SpritePixels s;
     s.width = s.height = SpriteFactory::kSize;
     s.rgba.resize(static_cast<size_t>(s.width * s.height * 4));
@@ -134,7 +138,165 @@ Rgba PicturePlaceholder(float x, float y) {
     return {g, g, g, Grey(edge)};
 }
 
+// A panel: light rim, slightly darker body, and a soft shadow falling below it. The shape sits
+// inside a 6-pixel margin that the shadow fills, so its 18-pixel corners plus the margin still
+// fit the 24-pixel slice border.
+Rgba Panel(float x, float y) {
+    constexpr float kMargin = 6.0f, kRadius = 18.0f, kRim = 4.0f;
+    const float half = SpriteFactory::kSize * 0.5f;
+    const float px = std::fabs(x) * half, py = y * half;
+    auto boxDistance = [&](float cx, float cy) {
+        const float qx = cx - (half - kMargin - kRadius), qy = std::fabs(cy) - (half - kMargin - kRadius);
+        return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) -
+               kRadius;
+    };
+    const float d = boxDistance(px, py);
+    const float shadowD = boxDistance(px, py + 3.0f);  // the shadow sits a little lower
+    const float shadow = 0.45f * std::clamp(1.0f - shadowD / kMargin, 0.0f, 1.0f);
+    const float body = Coverage(d);
+    const float inner = Coverage(d + kRim);  // 1 inside the rim band, 0 on it
+    const float lit = 0.84f + 0.08f * (y + 1.0f) * 0.5f;
+    const float grey = inner * lit + (1.0f - inner);
+    // Over the shadow: the body's white-to-grey where it covers, black shadow around it.
+    const float alpha = body + shadow * (1.0f - body);
+    const float shown = alpha > 0 ? grey * body / alpha : 0.0f;
+    return {Grey(shown), Grey(shown), Grey(shown), Grey(alpha)};
+}
+
+// A round button: shaded top to bottom with a darker lip along its lower edge.
+Rgba RoundButton(float x, float y) {
+    const float r = std::hypot(x, y);
+    const float d = (r - 1.0f) * SpriteFactory::kSize * 0.5f;
+    const float lip = std::hypot(x, y - 0.1f) > 0.9f && y < 0 ? 0.74f : 1.0f;
+    const float gloss = y > 0.35f && std::hypot(x, y - 0.35f) < 0.55f ? 1.0f : 0.92f + 0.06f * y;
+    const uint8_t g = Grey(lip * gloss);
+    return {g, g, g, Grey(Coverage(d))};
+}
+
+uint8_t Mix(uint8_t a, uint8_t b, float t) {
+    return static_cast<uint8_t>(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t);
+}
+
+Rgba Blend(Rgba a, Rgba b, float t) {
+    return {Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t), Mix(a.a, b.a, t)};
+}
+
+// A stage's badge: a little landscape (sky, hills, a road to the horizon) whose colours follow
+// the stage's name, in a circle or a rounded square.
+Rgba StageBadge(size_t hash, bool round, float x, float y) {
+    static constexpr std::array<std::array<Rgba, 3>, 5> kSets{{
+        {{{110, 200, 255, 255}, {70, 180, 90, 255}, {255, 214, 90, 255}}},     // meadow
+        {{{255, 170, 110, 255}, {200, 110, 60, 255}, {255, 240, 160, 255}}},   // canyon
+        {{{60, 70, 150, 255}, {40, 50, 90, 255}, {255, 120, 200, 255}}},       // city night
+        {{{120, 220, 240, 255}, {240, 220, 150, 255}, {255, 255, 255, 255}}},  // beach
+        {{{180, 210, 240, 255}, {235, 240, 250, 255}, {120, 160, 220, 255}}},  // snow
+    }};
+    const auto& set = kSets[hash % kSets.size()];
+    const float phase = static_cast<float>((hash >> 4) % 100) * 0.06f;
+    const float hills = -0.05f + 0.18f * std::sin(x * 3.0f + phase) + 0.08f * std::sin(x * 7.0f + phase * 2);
+    Rgba c =
+        y > hills ? Blend(set[0], Rgba{255, 255, 255, 255}, std::clamp(0.6f - y, 0.0f, 1.0f) * 0.5f) : set[1];
+    if (y > 0.35f && std::hypot(x - 0.45f, y - 0.55f) < 0.17f) c = set[2];  // sun or moon
+    const float roadHalf = 0.05f + (-0.2f - y) * 0.55f;                     // narrows to the horizon
+    if (y < -0.2f && std::fabs(x) < roadHalf)
+        c = std::fabs(x) < 0.03f && std::fmod(y + 2.0f, 0.25f) < 0.12f ? Rgba{255, 255, 255, 255}
+                                                                       : Rgba{70, 74, 86, 255};
+    const float d =
+        round ? (std::hypot(x, y) - 1.0f) * SpriteFactory::kSize * 0.5f : RoundedBoxDistance(x, y, 12.0f);
+    c.a = Grey(Coverage(d));
+    return c;
+}
+
+// A rider or bike in the shop's lists: a coloured disc with a helmet on it.
+Rgba SkinBadge(size_t hash, float x, float y) {
+    static constexpr std::array<Rgba, 6> kColours{{{255, 90, 90, 255},
+                                                   {80, 170, 255, 255},
+                                                   {90, 210, 110, 255},
+                                                   {255, 190, 60, 255},
+                                                   {170, 110, 255, 255},
+                                                   {255, 130, 200, 255}}};
+    Rgba c = kColours[hash % kColours.size()];
+    const float helmet = std::max(std::hypot(x, y - 0.05f) - 0.58f, -0.45f - y);
+    if (helmet < 0) c = {245, 245, 250, 255};
+    const float visor = std::max(std::fabs(y - 0.02f) - 0.16f, -0.05f - x);
+    if (helmet < 0 && visor < 0 && x < 0.62f) c = {40, 50, 80, 255};
+    c.a = Grey(Coverage((std::hypot(x, y) - 1.0f) * SpriteFactory::kSize * 0.5f));
+    return c;
+}
+
+SpritePixels PaintIcon(std::string_view name) {
+    return Paint([name](float x, float y) {
+        const IconPixel p = SpriteIcons::Shade(name, x, y, SpriteFactory::kSize);
+        return Rgba{Grey(p.grey), Grey(p.grey), Grey(p.grey), Grey(p.alpha)};
+    });
+}
+
+// Copies a sprite into the atlas at (x0, y0) with its edge pixels repeated into the gutter.
+void Blit(const SpritePixels& sprite, SpritePixels& atlas, int x0, int y0) {
+    const int g = SpriteFactory::kGutter;
+    for (int row = -g; row < sprite.height + g; ++row) {
+        const int sr = std::clamp(row, 0, sprite.height - 1);
+        for (int col = -g; col < sprite.width + g; ++col) {
+            const int sc = std::clamp(col, 0, sprite.width - 1);
+            const uint8_t* from = &sprite.rgba[static_cast<size_t>((sr * sprite.width + sc) * 4)];
+            uint8_t* to = &atlas.rgba[static_cast<size_t>(((y0 + row) * atlas.width + x0 + col) * 4)];
+            std::copy(from, from + 4, to);
+        }
+    }
+}
+
 }  // namespace
+
+std::string_view SpriteFactory::Alias(std::string_view name) {
+    static constexpr std::pair<std::string_view, std::string_view> kAliases[] = {{"icon_coin", "coin"},
+                                                                                 {"icon_diamond", "diamond"},
+                                                                                 {"BtnState0", "icon/video"},
+                                                                                 {"BtnState1", "icon/video"}};
+    for (const auto& [from, to] : kAliases)
+        if (name == from) return to;
+    return name;
+}
+
+bool SpriteFactory::HasOwnTexture(std::string_view name) {
+    for (std::string_view prefix : {"Flag/", "MapRectangleIcon/", "MapCircleIcon/", "SkinIcon/"})
+        if (name.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+const UiRect* SpriteAtlas::Find(std::string_view name) const {
+    const auto it = cells.find(name);
+    return it == cells.end() ? nullptr : &it->second;
+}
+
+const std::vector<std::string>& SpriteFactory::AtlasNames() {
+    static const std::vector<std::string> names{
+        kWhite,           "ui/rounded",     "ui/button",  "ui/pill",     "ui/circle",     "ui/panel",
+        "ui/roundButton", "ui/placeholder", "ui/wheel",   "coin",        "diamond",       "key",
+        "icon/settings",  "icon/shop",      "icon/sign",  "icon/quests", "icon/activity", "icon/video",
+        "icon/play",      "icon/photo",     "icon/close", "icon/back",   "icon/stamina"};
+    return names;
+}
+
+SpriteAtlas SpriteFactory::BuildAtlas() {
+    constexpr int kColumns = 8;
+    const int stride = kSize + 2 * kGutter;
+    const auto& names = AtlasNames();
+    const int rows = static_cast<int>((names.size() + kColumns - 1) / kColumns);
+    SpriteAtlas atlas;
+    atlas.pixels.width = kColumns * stride;
+    atlas.pixels.height = rows * stride;
+    atlas.pixels.rgba.assign(static_cast<size_t>(atlas.pixels.width * atlas.pixels.height * 4), 0);
+    const float iw = 1.0f / static_cast<float>(atlas.pixels.width);
+    const float ih = 1.0f / static_cast<float>(atlas.pixels.height);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const int x0 = static_cast<int>(i % kColumns) * stride + kGutter;
+        const int y0 = static_cast<int>(i / kColumns) * stride + kGutter;
+        Blit(Make(names[i]), atlas.pixels, x0, y0);
+        atlas.cells[names[i]] = {static_cast<float>(x0) * iw, static_cast<float>(y0) * ih,
+                                 static_cast<float>(kSize) * iw, static_cast<float>(kSize) * ih};
+    }
+    return atlas;
+}
 
 SpritePixels SpriteFactory::Make(std::string_view name) {
     if (name == "coin") return Paint(Coin);
@@ -148,7 +310,19 @@ SpritePixels SpriteFactory::Make(std::string_view name) {
         });
     }
     if (name == "ui/button") return Paint(ButtonFace);
+    if (name == "ui/panel") return Paint(Panel);
+    if (name == "ui/roundButton") return Paint(RoundButton);
+    if (SpriteIcons::Has(name)) return PaintIcon(name);
     if (name == "ui/placeholder") return Paint(PicturePlaceholder);
+    if (name.rfind("MapRectangleIcon/", 0) == 0 || name.rfind("MapCircleIcon/", 0) == 0) {
+        const bool round = name.rfind("MapCircleIcon/", 0) == 0;
+        const size_t h = std::hash<std::string_view>{}(name.substr(name.find('/') + 1));
+        return Paint([h, round](float x, float y) { return StageBadge(h, round, x, y); });
+    }
+    if (name.rfind("SkinIcon/", 0) == 0) {
+        const size_t h = std::hash<std::string_view>{}(name);
+        return Paint([h](float x, float y) { return SkinBadge(h, x, y); });
+    }
     if (name.rfind("Flag/", 0) == 0) {
         const std::string code(name.substr(5));
         return Paint([code](float, float y) { return FlagBand(code, y); });

@@ -6,10 +6,20 @@
 // (24-pixel corners), "ui/button" (the same, shaded top to bottom with a darker bottom lip),
 // "ui/pill" (fully round ends) and "ui/circle"; "ui/placeholder" is a grey picture frame with a
 // sun and a mountain, drawn while a runtime picture loads or when it fails. Any other name is a
-// plain white square, which draws as the widget's flat colour.
+// plain white square, which draws as the widget's flat colour. "ui/panel" is the rounded shape
+// with a light rim and a soft shadow round it, "ui/roundButton" a shaded circle with a lip, and
+// the button icons ("icon/...", see SpriteIcons) white with a dark rim.
+//
+// The atlas: every fixed sprite (all but flags and pictures) drawn once into one texture, so the
+// interface draws from a single texture in a few calls. Each cell has a two-pixel gutter copied
+// from its edge, so filtering at a cell's border never picks up a neighbour.
 #include <cstdint>
+#include <map>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "ui/render/DrawList.hpp"
 
 namespace fr {
 
@@ -19,10 +29,30 @@ struct SpritePixels {
     std::vector<uint8_t> rgba;  // top row first
 };
 
+struct SpriteAtlas {
+    SpritePixels pixels;
+    std::map<std::string, UiRect, std::less<>> cells;  // texture coordinates (0..1) by sprite name
+    // The cell of a sprite, or nullptr when the atlas does not hold it.
+    const UiRect* Find(std::string_view name) const;
+};
+
 class SpriteFactory {
   public:
     static constexpr int kSize = 64;
+    static constexpr int kGutter = 2;
+    // The plain white cell, drawn for names nothing else draws.
+    static constexpr const char* kWhite = "ui/white";
+
     static SpritePixels Make(std::string_view name);
+    // The sprite drawn for an older name ("icon_coin" is "coin").
+    static std::string_view Alias(std::string_view name);
+    // Pictures drawn per name on a texture of their own: flags, stage badges ("MapCircleIcon/<map>",
+    // "MapRectangleIcon/<map>": a little landscape coloured by the map's name) and shop icons
+    // ("SkinIcon/<item>": a helmet on a disc coloured by the item).
+    static bool HasOwnTexture(std::string_view name);
+    // The sprites the atlas holds, in cell order.
+    static const std::vector<std::string>& AtlasNames();
+    static SpriteAtlas BuildAtlas();
 };
 
 }  // namespace fr

@@ -1,6 +1,7 @@
 #include "app/gfx/UiRenderer.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "app/gfx/Shaders.hpp"
@@ -11,9 +12,8 @@
 namespace fr {
 namespace {
 
-bool SameBatch(const UiQuad& a, const UiQuad& b) {
-    return a.texture == b.texture && (a.texture != UiTexture::image || a.imageId == b.imageId) &&
-           a.clip.x == b.clip.x && a.clip.y == b.clip.y && a.clip.w == b.clip.w && a.clip.h == b.clip.h;
+bool SameClip(const UiRect& a, const UiRect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
 int ClampPixels(float v) {
@@ -26,6 +26,7 @@ UiRenderer::~UiRenderer() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (atlas_) glDeleteTextures(1, &atlas_);
+    if (spriteAtlas_) glDeleteTextures(1, &spriteAtlas_);
     for (auto& [name, texture] : textures_) glDeleteTextures(1, &texture.id);
 }
 
@@ -69,15 +70,30 @@ void UiRenderer::SetImage(std::string_view name, const uint8_t* rgba, int width,
     Upload(it->second, rgba, width, height, false);
 }
 
-GLuint UiRenderer::SpriteTexture(std::string_view name) {
-    if (const auto it = textures_.find(name); it != textures_.end()) return it->second.id;
+void UiRenderer::BuildSpriteAtlas() {
+    const auto start = std::chrono::steady_clock::now();
+    spriteCells_ = SpriteFactory::BuildAtlas();
+    Texture texture;
+    const SpritePixels& pixels = spriteCells_.pixels;
+    Upload(texture, pixels.rgba.data(), pixels.width, pixels.height, false);
+    spriteAtlas_ = texture.id;
+    spriteCells_.pixels.rgba = {};  // on the GPU now
+    atlasBuildMs_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+UiRenderer::Resolved UiRenderer::SpriteTexture(std::string_view name) {
+    if (const auto it = textures_.find(name); it != textures_.end()) return {it->second.id};
+    if (!spriteAtlas_) BuildSpriteAtlas();
+    if (const UiRect* cell = spriteCells_.Find(SpriteFactory::Alias(name))) return {spriteAtlas_, *cell};
+    if (!SpriteFactory::HasOwnTexture(name)) return {spriteAtlas_, *spriteCells_.Find(SpriteFactory::kWhite)};
     const SpritePixels sprite = SpriteFactory::Make(name);
     SetImage(name, sprite.rgba.data(), sprite.width, sprite.height);
     const auto it = textures_.find(name);
-    return it != textures_.end() ? it->second.id : 0;
+    return {it != textures_.end() ? it->second.id : 0};
 }
 
-GLuint UiRenderer::RuntimeTexture(const std::string& name, ImageCache* images) {
+UiRenderer::Resolved UiRenderer::RuntimeTexture(const std::string& name, ImageCache* images) {
     const DecodedImage* picture =
         images && images->State(name) == ImageState::ready ? images->Pixels(name) : nullptr;
     if (!picture || picture->width <= 0 || picture->height <= 0)
@@ -87,11 +103,11 @@ GLuint UiRenderer::RuntimeTexture(const std::string& name, ImageCache* images) {
         Upload(texture, picture->rgba.data(), picture->width, picture->height, true);
         texture.version = picture->version;
     }
-    return texture.id;
+    return {texture.id};
 }
 
 void UiRenderer::ResolveImages(const DrawList& list, ImageCache* images) {
-    frameTextures_.assign(1, 0);
+    frameTextures_.assign(1, Resolved{});
     if (!list.images) return;
     for (const std::string& name : *list.images)
         frameTextures_.push_back(ImageSource::IsRuntime(name) ? RuntimeTexture(name, images)
@@ -124,9 +140,14 @@ void UiRenderer::AppendQuad(const UiQuad& q) {
         return Vertex{x, y, u, v, q.color.r, q.color.g, q.color.b, q.color.a, mode};
     };
     const float hw = q.rect.w * 0.5f, hh = q.rect.h * 0.5f;
-    const Vertex tl = corner(-hw, -hh, q.uv.x, q.uv.y), tr = corner(hw, -hh, q.uv.x + q.uv.w, q.uv.y);
-    const Vertex br = corner(hw, hh, q.uv.x + q.uv.w, q.uv.y + q.uv.h),
-                 bl = corner(-hw, hh, q.uv.x, q.uv.y + q.uv.h);
+    UiRect uv = q.uv;
+    if (q.texture == UiTexture::image && q.imageId < frameTextures_.size()) {
+        // The quad's 0..1 coordinates address its sprite's cell.
+        const UiRect& cell = frameTextures_[q.imageId].cell;
+        uv = {cell.x + uv.x * cell.w, cell.y + uv.y * cell.h, uv.w * cell.w, uv.h * cell.h};
+    }
+    const Vertex tl = corner(-hw, -hh, uv.x, uv.y), tr = corner(hw, -hh, uv.x + uv.w, uv.y);
+    const Vertex br = corner(hw, hh, uv.x + uv.w, uv.y + uv.h), bl = corner(-hw, hh, uv.x, uv.y + uv.h);
     vertices_.insert(vertices_.end(), {tl, tr, br, tl, br, bl});
 }
 
@@ -143,14 +164,19 @@ void UiRenderer::Flush(const UiQuad& first, int height) {
     const int x0 = ClampPixels(clip.x), y0 = ClampPixels(clip.y);
     const int x1 = ClampPixels(clip.x + clip.w), y1 = ClampPixels(clip.y + clip.h);
     glScissor(x0, height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0));
-    if (first.texture == UiTexture::image) {
-        const GLuint texture = first.imageId < frameTextures_.size() ? frameTextures_[first.imageId] : 0;
+    if (batchTexture_) {
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, texture);
+        glBindTexture(GL_TEXTURE_2D, batchTexture_);
     }
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
     ++drawCalls_;
     vertices_.clear();
+    batchTexture_ = 0;
+}
+
+GLuint UiRenderer::QuadTexture(const UiQuad& q) const {
+    if (q.texture != UiTexture::image) return 0;
+    return q.imageId < frameTextures_.size() ? frameTextures_[q.imageId].texture : 0;
 }
 
 void UiRenderer::BeginState(int width, int height) {
@@ -174,6 +200,7 @@ void UiRenderer::BeginState(int width, int height) {
 void UiRenderer::Draw(const DrawList& list, int width, int height, ImageCache* images,
                       const ViewPainter& paintView) {
     drawCalls_ = 0;
+    batchTexture_ = 0;
     if ((list.quads.empty() && list.views.empty()) || width <= 0 || height <= 0) return;
     UploadAtlas(list.atlas);
     ResolveImages(list, images);
@@ -198,11 +225,14 @@ void UiRenderer::Draw(const DrawList& list, int width, int height, ImageCache* i
         if (painted) BeginState(width, height);
         if (i == list.quads.size()) break;
         const UiQuad& q = list.quads[i];
-        if (first && !SameBatch(*first, q)) {
+        const GLuint texture = QuadTexture(q);
+        if (first &&
+            (!SameClip(first->clip, q.clip) || (texture && batchTexture_ && texture != batchTexture_))) {
             Flush(*first, height);
             first = nullptr;
         }
         if (!first) first = &q;
+        if (texture) batchTexture_ = texture;
         AppendQuad(q);
     }
     if (first) Flush(*first, height);

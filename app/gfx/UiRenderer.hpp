@@ -1,7 +1,10 @@
 #pragma once
 // Draws the widget toolkit's DrawList over the scene: the quads in order, batched into as few
-// calls as the textures and clip rectangles allow, alpha blended. The glyph atlas is uploaded
-// again only when its version changes.
+// calls as the textures and clip rectangles allow, alpha blended. Flat colours, text and every
+// drawn sprite share one call: the glyph atlas and the sprite atlas (all fixed sprites, drawn
+// once on first use) are bound side by side, so a call ends only where the clip rectangle or a
+// picture texture (flags, runtime pictures) changes. The glyph atlas is uploaded again only when
+// its version changes.
 //
 // Image quads name their texture through the list's image names. Textures are kept by name, not
 // by id, so two canvases that number their names differently never show each other's pictures.
@@ -18,6 +21,7 @@
 #include <epoxy/gl.h>
 
 #include "app/gfx/GlProgram.hpp"
+#include "app/gfx/SpriteFactory.hpp"
 #include "ui/render/DrawList.hpp"
 
 namespace fr {
@@ -43,6 +47,8 @@ class UiRenderer {
     void Draw(const DrawList& list, int width, int height, ImageCache* images = nullptr,
               const ViewPainter& paintView = {});
     int drawCalls() const { return drawCalls_; }
+    // How long drawing the sprite atlas took (milliseconds; 0 until it was needed).
+    double atlasBuildMs() const { return atlasBuildMs_; }
 
   private:
     struct Vertex {
@@ -52,24 +58,37 @@ class UiRenderer {
         GLuint id = 0;
         uint64_t version = 0;  // of the runtime picture it holds
     };
+    // Where an image id's pixels are: a texture and the part of it the sprite covers.
+    struct Resolved {
+        GLuint texture = 0;
+        UiRect cell{0, 0, 1, 1};
+    };
 
     void BeginState(int width, int height);
     void UploadAtlas(const UiGlyphAtlasView& atlas);
     static void Upload(Texture& texture, const uint8_t* rgba, int width, int height, bool mipmaps);
-    // The texture of a drawn sprite, made the first time it is asked for.
-    GLuint SpriteTexture(std::string_view name);
-    GLuint RuntimeTexture(const std::string& name, ImageCache* images);
+    // The texture of a drawn sprite: its atlas cell, or (flags, pictures set by name) a texture
+    // of its own made the first time it is asked for.
+    Resolved SpriteTexture(std::string_view name);
+    Resolved RuntimeTexture(const std::string& name, ImageCache* images);
+    void BuildSpriteAtlas();
     // This frame's texture for every image id of the list.
     void ResolveImages(const DrawList& list, ImageCache* images);
     void AppendQuad(const UiQuad& quad);
     void Flush(const UiQuad& first, int height);
+    // The texture an image quad samples (0 for flat colours and text, which sample none of it).
+    GLuint QuadTexture(const UiQuad& quad) const;
 
     GlProgram program_;
     GLuint vao_ = 0, vbo_ = 0, atlas_ = 0;
     uint64_t atlasVersion_ = 0;
     bool atlasLoaded_ = false;
     std::map<std::string, Texture, std::less<>> textures_;
-    std::vector<GLuint> frameTextures_;  // by image id; [0] unused
+    std::vector<Resolved> frameTextures_;  // by image id; [0] unused
+    GLuint spriteAtlas_ = 0;
+    SpriteAtlas spriteCells_;
+    double atlasBuildMs_ = 0;
+    GLuint batchTexture_ = 0;  // the picture texture of the batch being gathered (0: none yet)
     std::vector<const UiSceneView*> viewOrder_;
     std::vector<Vertex> vertices_;
     size_t capacity_ = 0;

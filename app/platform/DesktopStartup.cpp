@@ -40,7 +40,10 @@ void RunLoader(LoadingManager& loader, HttpClient& http, double frameSeconds,
         http.Poll();
         loader.Update();
         if (onFrame) onFrame(loader);
-        if (frameSeconds <= 0) continue;
+        if (frameSeconds <= 0 || loader.state() != LoadingState::Downloading) {
+            next = Clock::now();
+            continue;
+        }
         next += frame;
         std::this_thread::sleep_until(next);
     }

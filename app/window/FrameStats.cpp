@@ -14,13 +14,29 @@ void FrameStats::AddFrame(double frameMilliseconds, int drawCalls) {
     drawCallSum_ += drawCalls;
 }
 
-double FrameStats::Percentile(double fraction) const {
-    if (frameMs_.empty()) return 0.0;
-    std::vector<double> sorted = frameMs_;
+namespace {
+// The value below which `fraction` of `values` lie (nearest rank); 0 for no values.
+double NearestRank(std::vector<double> sorted, double fraction) {
+    if (sorted.empty()) return 0.0;
     const double rank = std::ceil(std::clamp(fraction, 0.0, 1.0) * static_cast<double>(sorted.size()));
     const size_t index = static_cast<size_t>(std::max(1.0, rank)) - 1;
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(index), sorted.end());
     return sorted[index];
+}
+}  // namespace
+
+void FrameStats::AddPhase(FramePhase phase, double milliseconds) {
+    if (phase == FramePhase::count) return;
+    phaseMs_[static_cast<size_t>(phase)].push_back(milliseconds);
+}
+
+double FrameStats::Percentile(double fraction) const {
+    return NearestRank(frameMs_, fraction);
+}
+
+double FrameStats::PhasePercentile(FramePhase phase, double fraction) const {
+    if (phase == FramePhase::count) return 0.0;
+    return NearestRank(phaseMs_[static_cast<size_t>(phase)], fraction);
 }
 
 double FrameStats::AverageFps() const {
@@ -33,13 +49,33 @@ double FrameStats::AverageDrawCalls() const {
 
 nlohmann::json FrameStats::ToJson(double rssMb) const {
     auto round2 = [](double v) { return std::round(v * 100.0) / 100.0; };
-    return nlohmann::json{{"startup_ms", round2(startupMs_)},
-                          {"fps_avg", round2(AverageFps())},
-                          {"frame_ms_p50", round2(Percentile(0.50))},
-                          {"frame_ms_p99", round2(Percentile(0.99))},
-                          {"draw_calls_avg", round2(AverageDrawCalls())},
-                          {"rss_mb", round2(rssMb)},
-                          {"frames", frames()}};
+    nlohmann::json json{{"startup_ms", round2(startupMs_)},
+                        {"fps_avg", round2(AverageFps())},
+                        {"frame_ms_p50", round2(Percentile(0.50))},
+                        {"frame_ms_p99", round2(Percentile(0.99))},
+                        {"draw_calls_avg", round2(AverageDrawCalls())},
+                        {"rss_mb", round2(rssMb)},
+                        {"frames", frames()}};
+    for (const auto& [name, ms] : startupMarks_) json["startup_" + name + "_ms"] = round2(ms);
+    // The slowest frames (at or above the 99th percentile), phase by phase: where a hitch comes from.
+    const double slow = Percentile(0.99);
+    for (size_t i = 0; i < kPhaseNames.size(); ++i) {
+        if (phaseMs_[i].empty()) continue;
+        const auto phase = static_cast<FramePhase>(i);
+        const std::string name = kPhaseNames[i];
+        json[name + "_ms_p50"] = round2(PhasePercentile(phase, 0.50));
+        json[name + "_ms_p99"] = round2(PhasePercentile(phase, 0.99));
+        if (phaseMs_[i].size() != frameMs_.size()) continue;
+        double sum = 0.0;
+        int count = 0;
+        for (size_t f = 0; f < frameMs_.size(); ++f) {
+            if (frameMs_[f] < slow) continue;
+            sum += phaseMs_[i][f];
+            ++count;
+        }
+        json[name + "_ms_slowest"] = round2(count ? sum / count : 0.0);
+    }
+    return json;
 }
 
 double FrameStats::PeakResidentMb() {

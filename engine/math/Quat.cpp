@@ -69,14 +69,22 @@ float WrapDegrees(double radians) {
 }  // namespace
 
 Quat Quat::FromEuler(Vec3 e) {
-    const Quat qx = AngleAxis(e.x, Vec3::right);
-    const Quat qy = AngleAxis(e.y, Vec3::up);
-    const Quat qz = AngleAxis(e.z, Vec3::forward);
-    return qy * qx * qz;
+    // qy * qx * qz written out: riders turn their parts with this many times a frame, and the
+    // general products with three normalised axes cost more than the angles' sines.
+    constexpr double kHalfRadians = std::numbers::pi / 360.0;
+    const double hx = static_cast<double>(e.x) * kHalfRadians;
+    const double hy = static_cast<double>(e.y) * kHalfRadians;
+    const double hz = static_cast<double>(e.z) * kHalfRadians;
+    const double sx = std::sin(hx), cx = std::cos(hx);
+    const double sy = std::sin(hy), cy = std::cos(hy);
+    const double sz = std::sin(hz), cz = std::cos(hz);
+    return {static_cast<float>(cz * cy * sx + cx * sy * sz), static_cast<float>(cz * cx * sy - cy * sx * sz),
+            static_cast<float>(cy * cx * sz - cz * sx * sy), static_cast<float>(cx * cy * cz + sx * sy * sz)};
 }
 
 Quat Quat::AngleAxis(float angleDegrees, Vec3 axis) {
-    const Vec3 n = axis.Normalized();
+    // A unit axis (the usual case) is its own normal: no square root.
+    const Vec3 n = axis.SqrLength() == 1.0f ? axis : axis.Normalized();
     if (n == Vec3::zero) return Identity();
     const double half = static_cast<double>(angleDegrees) * (std::numbers::pi / 360.0);
     const float s = static_cast<float>(std::sin(half));

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.hpp"
 
+#include <optional>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -101,7 +103,10 @@ Collider& PhysicsWorld::Add(Node& node, const ColliderDesc& desc) {
         size = {std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)};
     }
     const ShapeKind kind = desc.shape == ColliderShape::Wedge ? ShapeKind::Wedge : ShapeKind::Box;
-    const int layer = layers_.Resolve(node.layer, PathOf(node));
+    // The node's path only names it in the warning about an unknown layer: building it for every
+    // collider cost several allocations per track piece laid.
+    const std::optional<int> known = layers_.Find(node.layer);
+    const int layer = known ? *known : layers_.Resolve(node.layer, PathOf(node));
     std::unique_ptr<Collider> owned(new Collider(node, nextId_++, kind, center, size, desc.isTrigger, layer));
     Collider& c = *owned;
     c.slot_ = colliders_.size();

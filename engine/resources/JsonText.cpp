@@ -27,6 +27,9 @@ size_t SkipString(std::string_view text, size_t i) {
 }
 
 bool Overflows(std::string_view literal) {
+    // Without an exponent a literal needs more than 308 digits to pass the largest double: the
+    // common case is answered without a copy and a conversion (tables hold many thousands).
+    if (literal.size() < 300 && literal.find_first_of("eE") == std::string_view::npos) return false;
     const std::string copy(literal);
     const double v = std::strtod(copy.c_str(), nullptr);
     return std::isinf(v);

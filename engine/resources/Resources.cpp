@@ -232,12 +232,17 @@ bool Resources::IsValidPath(std::string_view path) {
 }
 
 std::unique_ptr<Node> Resources::Load(std::string_view path) {
+    const Node* templ = Find(path);
+    return templ ? templ->Clone() : nullptr;
+}
+
+const Node* Resources::Find(std::string_view path) {
     if (!IsValidPath(path)) {
         log_.Error("Prefab path '" + std::string(path) + "' is not a valid asset path");
         return nullptr;
     }
-    const Node* templ = Template(std::string(path));
-    return templ ? templ->Clone() : nullptr;
+    if (auto it = templates_.find(path); it != templates_.end()) return it->second.get();
+    return Template(std::string(path));
 }
 
 bool Resources::Exists(std::string_view path) const {

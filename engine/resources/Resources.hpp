@@ -37,6 +37,10 @@ class Resources {
 
     // A fresh copy of the prefab, or nullptr when it is missing or broken.
     std::unique_ptr<Node> Load(std::string_view path);
+    // The prefab's parsed template (parsed on first use, with its errors logged once), to copy from
+    // without a copy of its own in between; nullptr when missing or broken. Valid until
+    // RegisterPrefab or ClearCache.
+    const Node* Find(std::string_view path);
     // True when the prefab is registered in memory or its file exists (it may still be broken).
     bool Exists(std::string_view path) const;
     // Adds or replaces a prefab held in memory; it wins over a file of the same path.

@@ -6,13 +6,18 @@
 namespace fr {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, PrimitiveShape>, 6> kPrimitiveNames{{
+constexpr std::array<std::pair<std::string_view, PrimitiveShape>, kPrimitiveShapeCount> kPrimitiveNames{{
     {"box", PrimitiveShape::Box},
     {"wedge", PrimitiveShape::Wedge},
     {"cylinder", PrimitiveShape::Cylinder},
     {"sphere", PrimitiveShape::Sphere},
     {"disc", PrimitiveShape::Disc},
     {"quad", PrimitiveShape::Quad},
+    {"roundedBox", PrimitiveShape::RoundedBox},
+    {"capsule", PrimitiveShape::Capsule},
+    {"cone", PrimitiveShape::Cone},
+    {"torus", PrimitiveShape::Torus},
+    {"taperedCylinder", PrimitiveShape::TaperedCylinder},
 }};
 
 }  // namespace

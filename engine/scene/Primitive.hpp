@@ -8,7 +8,21 @@
 
 namespace fr {
 
-enum class PrimitiveShape { Box, Wedge, Cylinder, Sphere, Disc, Quad };
+enum class PrimitiveShape {
+    Box,
+    Wedge,
+    Cylinder,
+    Sphere,
+    Disc,
+    Quad,
+    RoundedBox,
+    Capsule,
+    Cone,
+    Torus,
+    TaperedCylinder,
+};
+// How many shapes there are: the renderer keeps one mesh and one instance list per shape.
+inline constexpr int kPrimitiveShapeCount = static_cast<int>(PrimitiveShape::TaperedCylinder) + 1;
 enum class ColliderShape { Box, Wedge };
 
 // One coloured solid, placed relative to its node.
@@ -32,7 +46,8 @@ struct ColliderDesc {
     bool operator==(const ColliderDesc&) const = default;
 };
 
-// Names as written in prefab files: "box", "wedge", "cylinder", "sphere", "disc", "quad".
+// Names as written in prefab files: "box", "wedge", "cylinder", "sphere", "disc", "quad",
+// "roundedBox", "capsule", "cone", "torus", "taperedCylinder".
 std::optional<PrimitiveShape> ParsePrimitiveShape(std::string_view name);
 std::string_view ToString(PrimitiveShape shape);
 std::optional<ColliderShape> ParseColliderShape(std::string_view name);

@@ -274,6 +274,18 @@ void MainMenuPage::StartEffects() {
     Sweep(root().Find("Panel/BottomRight/ShopBtn/maskLight"), -110, 110, 5.0f);
     Sweep(root().Find("Panel/Bottom/SignBtn/maskLight"), -110, 110, 5.0f);
     s_.scheduler.InvokeRepeating(effects_, 5.0f, 5.0f, [this] { RefreshHints(); });
+    // The title's wheel keeps rolling and the title itself breathes a little.
+    if (Widget* wheel = root().Find("Panel/Logo/Wheel")) {
+        s_.scheduler.InvokeRepeating(effects_, 0.0f, 1.0f / 30.0f, [wheel] {
+            wheel->rect.rotation = std::fmod(wheel->rect.rotation - 8.0f, 360.0f);
+        });
+    }
+    if (Widget* title = root().Find("Panel/Logo/Title")) {
+        Sequence& bob = s_.tweens.CreateSequence(effects_);
+        bob.Append(ScaleTo(s_.tweens, effects_, *title, 1.04f, 1.2f).SetEase(Ease::InOutSine));
+        bob.Append(ScaleTo(s_.tweens, effects_, *title, 1.0f, 1.2f).SetEase(Ease::InOutSine));
+        bob.SetLoops(-1);
+    }
 }
 
 bool MainMenuPage::AutoAnswer(const AutoAnswerPolicy&) {

@@ -122,8 +122,11 @@ const PageStack::Entry* PageStack::EntryOf(const Page& page) const {
 
 void PageStack::DrawingOrder(std::vector<Entry>& out) const {
     out.assign(open_.begin(), open_.end());
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Entry& a, const Entry& b) { return a.options.layer < b.options.layer; });
+    // A stable insertion sort: a handful of pages, and unlike std::stable_sort it needs no buffer
+    // (this runs every frame).
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j].options.layer < out[j - 1].options.layer; --j)
+            std::swap(out[j], out[j - 1]);
 }
 
 std::vector<Page*> PageStack::openPages() const {

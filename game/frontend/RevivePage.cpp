@@ -80,8 +80,7 @@ void RevivePage::OnOpen() {
     if (offer.returnOnly) ScaleIn(back_, 0.5f);
     SetInteractable(noThanks_, false);
     const bool ready = videos_.Ready();
-    SetInteractable(video_, ready);
-    SetSprite(video_, ready ? "BtnState0" : "BtnState1");
+    SetInteractable(video_, ready);  // the skin greys the button out until a video is ready
 }
 
 void RevivePage::Revive() {

@@ -44,7 +44,7 @@ float AiZ(const AI& ai) {
 }
 }  // namespace
 
-GameManager::GameManager(RaceContext& ctx) : ctx_(ctx) {
+GameManager::GameManager(RaceContext& ctx) : slowMotion(ctx.clock), ctx_(ctx) {
     AIList.reserve(static_cast<size_t>(AIAmount));
     CompeRecord.Reset();
 }
@@ -199,6 +199,7 @@ void GameManager::GameStart() {
             player->node->SetPosition(p);
         }
     }
+    slowMotion.Cancel();
     MinFPS = 70;
     AccFPS = 30;
     AvgFPS = 30;
@@ -217,6 +218,7 @@ void GameManager::GameStart() {
 }
 
 void GameManager::MakeMistake() {
+    slowMotion.Cancel();
     if (hooks.banner) hooks.banner(true);
     gameState = GameState::pause;
     SetAllAIState(AIState::pause);
@@ -261,6 +263,7 @@ void GameManager::ForRevive() {
 }
 
 void GameManager::ArrivalsEnd() {
+    slowMotion.Cancel();
     gameState = GameState::end;
     if (hooks.banner) hooks.banner(true);
     PlayerController* player = ctx_.player;
@@ -302,6 +305,7 @@ void GameManager::showRewardLevelEnd() {
 }
 
 void GameManager::ResetGame() {
+    slowMotion.Cancel();
     GameData& data = ctx_.data;
     if (data.NewSuitTimes > 0) data.NewSuitTimes -= 1;
     PlayerController* player = ctx_.player;
@@ -322,6 +326,10 @@ void GameManager::ResetGame() {
 }
 
 void GameManager::Update() {
+    if (gameState == GameState::playing)
+        slowMotion.Update();
+    else
+        slowMotion.Cancel();
     if (gameState != GameState::end) {
         if (!IsTutorial()) {
             UpdatePlayerRankInfo(ctx_.clock.deltaTime());
@@ -539,6 +547,7 @@ void GameManager::SendFps(const std::string& id, int num) {
 }
 
 void GameManager::OnApplicationPause() {
+    slowMotion.Cancel();
     if (!hooks.userSet) return;
     const GameData& d = ctx_.data;
     hooks.userSet(nlohmann::json{{"curHaveGold", d.coins},

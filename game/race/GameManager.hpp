@@ -22,6 +22,7 @@
 #include "engine/time/Scheduler.hpp"
 #include "game/race/CompetitionRecord.hpp"
 #include "game/race/GameState.hpp"
+#include "game/riders/feel/SlowMotion.hpp"
 
 namespace fr {
 
@@ -137,6 +138,10 @@ class GameManager {
     bool isDeathByRainBow = false;
 
     Hooks hooks;
+
+    // The knock-out's slow motion. It runs only while the race is playing: a crash, the finish, a
+    // restart or the app losing focus give back full speed at once.
+    SlowMotion slowMotion;
 
     // Counters of the rubber band, for tests and the simulator.
     int speedUpEvents = 0;

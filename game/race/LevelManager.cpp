@@ -73,6 +73,18 @@ bool Contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// Puts a laid copy's switches and transforms back to its template's, node by node; false (part
+// way through) when the two trees differ in shape, so the caller lays a fresh copy instead.
+bool ResetToTemplate(Node& node, const Node& templ) {
+    if (node.children().size() != templ.children().size() || node.name != templ.name) return false;
+    node.SetActive(templ.activeSelf());
+    node.SetLocalPositionAndRotation(templ.localPosition(), templ.localRotation());
+    node.SetLocalScale(templ.localScale());
+    for (size_t i = 0; i < node.children().size(); ++i)
+        if (!ResetToTemplate(*node.children()[i], *templ.children()[i])) return false;
+    return true;
+}
+
 void ActivateDescendants(Node& node) {
     for (const auto& child : node.children()) {
         child->SetActive(true);
@@ -587,7 +599,7 @@ void LevelManager::CreateRainBowMap(float z) {
                 i == 0       ? kRainbowStart
                 : i == m - 1 ? kRainbowEnd
                              : kRainbowMiddle[std::min<size_t>(i - 1, std::size(kRainbowMiddle) - 1)];
-            if (std::unique_ptr<Node> piece = ctx_.resources.Load(path))
+            if (const Node* piece = ctx_.resources.Find(path))
                 Place(*piece, *rainbomIns, {0.0f, 0.0f, unitLength * static_cast<float>(i)});
         }
         if (baseRoadCollision) {
@@ -599,17 +611,43 @@ void LevelManager::CreateRainBowMap(float z) {
         rainbomIns->SetLocalScale(Vec3::zero);
     }
     if (ctx_.player) ctx_.player->RainbowRoad = rainbomIns;
+    if (ReuseRainbowRewards(m)) {
+        ctx_.physics.MarkMoved(*rainbomIns);
+        return;
+    }
     for (Node* piece : rainbomColins) {
         ctx_.physics.RemoveTree(*piece);
         rainbomIns->DestroyChild(piece);
     }
     rainbomColins.clear();
     for (int i = 0; i < m; ++i) {
-        if (std::unique_ptr<Node> piece = ctx_.resources.Load(kRainbowReward[i]))
+        // Copied straight from the template: Place makes the one copy laid.
+        if (const Node* piece = ctx_.resources.Find(kRainbowReward[i]))
             rainbomColins.push_back(
                 Place(*piece, *rainbomIns, {0.0f, 0.0f, unitLength * static_cast<float>(i)}));
     }
     ctx_.physics.MarkMoved(*rainbomIns);
+}
+
+// The last rainbow track's reward pieces, put back as they were laid (coins and bombs switched
+// on again, everything where the prefab has it, at rest), instead of fresh copies: a copy of the
+// five pieces made thousands of allocations every track. False when they cannot be reused.
+bool LevelManager::ReuseRainbowRewards(int m) {
+    if (rainbomColins.size() != static_cast<size_t>(m)) return false;
+    for (int i = 0; i < m; ++i) {
+        const Node* templ = ctx_.resources.Find(kRainbowReward[i]);
+        Node& piece = *rainbomColins[static_cast<size_t>(i)];
+        if (templ == nullptr || piece.name != templ->name || !ResetToTemplate(piece, *templ)) return false;
+    }
+    for (int i = 0; i < m; ++i) {
+        Node& piece = *rainbomColins[static_cast<size_t>(i)];
+        piece.SetLocalPosition({0.0f, 0.0f, unitLength * static_cast<float>(i)});
+        // Fresh colliders and bodies: a bomb knocked about or a coin taken in the last race rests
+        // and counts again.
+        ctx_.physics.RemoveTree(piece);
+        ctx_.physics.AddFromNode(piece);
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- coins, key and chest
@@ -745,10 +783,9 @@ void LevelManager::InitGuideLevel() {
     for (int k = 0; k < c.coinsInRow; ++k) {
         for (const Vec3& at : {Vec3{-2.0f, coinsY, t - 12.5f + c.farForCoins * k},
                                Vec3{2.0f, coinsY, t + 12.5f + c.farForCoins * k}}) {
-            std::unique_ptr<Node> coin = ctx_.resources.Load(coinPath);
-            if (!coin) return;
-            coin->name = "col";
-            Place(*coin, box, at);
+            const Node* templ = ctx_.resources.Find(coinPath);
+            if (!templ) return;
+            Place(*templ, box, at)->name = "col";
         }
     }
     if (ctx_.gameManager) ctx_.gameManager->ResetAI();

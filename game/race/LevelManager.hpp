@@ -179,6 +179,7 @@ class LevelManager {
     void Hide(Node* node);
     void DestroyTree(Node& parent);
     void SetAnimations(Node& item, bool enabled);
+    bool ReuseRainbowRewards(int m);
     void HideRainbowMarker();
     void ShowRainbowMarker();
     void createRewardCoins();

@@ -158,7 +158,9 @@ void AI::Reset() {
     aiOperation = AIOperation::none;
     SetShown(CrownObject, false);
     SetShown(DisplayInfoObject, true);
-    robotController->SetBaseSpeed(ctx_.config.AISpeedSlow);
+    // The stage of the race about to start decides how keen the field is.
+    stageTuning = ctx_.config.AIStage(ctx_.data.CurrentStageLevel, ctx_.data.LastStage());
+    robotController->SetBaseSpeed(CruiseSpeed());
     robotController->Reset();
 }
 
@@ -237,12 +239,16 @@ void AI::SetAIState(AIState state) {
 
 void AI::OnSpeedUp() {
     const GameConfig& c = ctx_.config;
-    robotController->SetBaseSpeed(c.AISpeedQuick);
+    robotController->SetBaseSpeed(c.AISpeedQuick * stageTuning.speedFactor);
     robotController->AddDashFuel(c.AIDashToPlayerTime * static_cast<float>(c.FramePerSeconds));
 }
 
 void AI::OnSpeedDown() {
-    robotController->SetBaseSpeed(ctx_.config.AISpeedSlow);
+    robotController->SetBaseSpeed(CruiseSpeed());
+}
+
+float AI::CruiseSpeed() const {
+    return ctx_.config.AISpeedSlow * stageTuning.speedFactor;
 }
 
 void AI::AddSpeedBuff(float speed, float time) {
@@ -354,11 +360,13 @@ AIOperation AI::RandomRoadItemOperation(const Node& item) {
                        ? AIOperation::eludeBarrier
                        : AIOperation::doNoneOperation;
         case RoadItemType::speed:
-            return c.AIChanceToGetSpeedUp > static_cast<float>(debug.MustGetBuff ? 0 : r)
+            return c.AIChanceToGetSpeedUp + stageTuning.buffChanceBonus >
+                           static_cast<float>(debug.MustGetBuff ? 0 : r)
                        ? AIOperation::getBuff
                        : AIOperation::doNoneOperation;
         case RoadItemType::obstacle:
-            return c.AIChanceToGetJump > static_cast<float>(debug.MustJump ? 0 : r)
+            return c.AIChanceToGetJump + stageTuning.buffChanceBonus >
+                           static_cast<float>(debug.MustJump ? 0 : r)
                        ? AIOperation::getBuff
                        : AIOperation::doNoneOperation;
         default:
@@ -511,10 +519,11 @@ void AI::RandomAvatar() {
     if (!rider.empty()) {
         if (auto model = ctx_.resources.Load("PlayerChoose/" + rider)) {
             model->SetLocalPositionAndRotation(Vec3{0.0f, 0.0f, 0.0f}, Quat::Identity());
-            Node* added = parent->AddChild(std::move(model));
-            if (added) CrownObject = added->FindDeep(kCrownName);
+            parent->AddChild(std::move(model));
         }
     }
+    // The crown is part of the bike model.
+    CrownObject = parent->FindDeep(kCrownName);
     SetShown(CrownObject, false);
 }
 

@@ -23,6 +23,7 @@
 #include "game/riders/AIOperation.hpp"
 #include "game/riders/AIRoadItemOperation.hpp"
 #include "game/riders/AIState.hpp"
+#include "game/riders/GameConfig.hpp"
 
 namespace fr {
 
@@ -64,6 +65,8 @@ class AI {
     // Catch-up on: fast target speed plus a dash's worth of fuel. Off: back to cruising.
     void OnSpeedUp();
     void OnSpeedDown();
+    // The cruising speed on this race's stage.
+    float CruiseSpeed() const;
     void SetKillNumber(int n) { killNumber = n; }
     void SetDeadDistance(float d) { deadDistance = d; }
     void SetAIOperation(AIOperation op) { aiOperation = op; }
@@ -169,6 +172,8 @@ class AI {
     RoutineHandle moveLRCoroutine;
     int needToResistTimes = 0;
     float lastResistTime = 0;
+    // This race's stage tuning, taken at Reset.
+    GameConfig::AIStageTuning stageTuning;
 
     // The name label's text as shown.
     std::string nameText;

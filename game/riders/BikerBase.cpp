@@ -363,6 +363,36 @@ void BikerBase::BikerMovement(float targetX, float targetSpeed, Node* trail, Nod
     is_onground_prev = is_onground;
     dash_type_prev = dash_type;
     previousPosition = node->localPosition();
+    Animate();
+}
+
+void BikerBase::Animate() {
+    if (!animator.bound()) return;
+    float step = 1.0f;
+    if (IsAI) {
+        // A rival is animated every other frame, twice the step each time: half the cost for a
+        // field of fifteen, and still smooth at the size a rival is seen.
+        animateOdd_ = !animateOdd_;
+        if (animateOdd_) return;
+        step = 2.0f;
+    }
+    if (!NearPlayer()) return;
+    animator.Update({motor_speed, GetPositionX(), !is_onground, ctx.clock.timeScale() * step});
+}
+
+bool BikerBase::NearPlayer() const {
+    float playerZ = 0.0f;
+    if (IsPlayer() || !PlayerZ(playerZ)) return true;
+    const float z = GetPositionZ();
+    return z > playerZ - kSeenBehind && z < playerZ + kSeenAhead;
+}
+
+void BikerBase::OnLanding(LandingResult result) {
+    if (result == LandingResult::Crash || result == LandingResult::Touch || !NearPlayer()) return;
+    const FeelSettings& f = ctx.player ? ctx.player->feel : feel;
+    const float weight = result == LandingResult::Hop ? 0.4f : 1.0f;
+    if (f.squash) animator.Squash(weight);
+    ctx.fx.Burst(FxBurst::LandingDust, node->position(), f.particles * weight);
 }
 
 // ---------------------------------------------------------------- landing
@@ -405,6 +435,8 @@ void BikerBase::SettleTowardUpright(Node& n) {
 
 void BikerBase::LandingJudge() {
     // A short hop is neither judged nor counted.
+    // A wheel leaving the road for a frame or two (a bump, a kerb) is no landing to show.
+    LandingResult result = jump_frames > 5 ? LandingResult::Hop : LandingResult::Touch;
     if (jump_frames > 12) {
         const GameConfig& c = Config();
         CompetitionRecord* stats = IsPlayer() ? Record() : nullptr;
@@ -422,9 +454,11 @@ void BikerBase::LandingJudge() {
             normal *= SuitBonus(SuitAddType::landAngel);
         }
         const float m = FoldAngle(stunt_rot_acc);
+        result = LandingResult::Normal;
         if (m < perfect) {
             dash_type = DashType::PERFECT_DASH;
             if (dash_fuel > 10.0f) {
+                result = LandingResult::Perfect;
                 if (ani) ctx.fx.PlayAnimatorState(ani, "Dash_001");
                 ShowPerfectDashUI();
                 Show(dash_FX, true);
@@ -434,18 +468,21 @@ void BikerBase::LandingJudge() {
         } else if (m < normal) {
             dash_type = DashType::DASH;
             if (dash_fuel > 10.0f) {
+                result = LandingResult::Dash;
                 ShowDashUI();
                 Show(dash_FX, true);
                 playJetSound();
                 if (stats) stats->dashTimes += 1;
             }
         } else {
+            result = LandingResult::Crash;
             Death();
         }
         if (IsPlayer()) ctx.events.PlayerLanded.Raise(LandInfo{m, dash_fuel});
     }
     jump_frames = 0;
     onGround();
+    OnLanding(result);
 }
 
 void BikerBase::calcFuelConsume() {

@@ -15,6 +15,8 @@
 #include "engine/physics/PhysicsLayers.hpp"
 #include "game/riders/DashType.hpp"
 #include "game/riders/FlipType.hpp"
+#include "game/riders/feel/BikeAnimator.hpp"
+#include "game/riders/feel/FeelSettings.hpp"
 
 namespace fr {
 
@@ -40,6 +42,10 @@ class BikerBase {
         Vec3 point;
         bool hit = false;
     };
+
+    // How a touch-down went, for its effects and sounds.
+    // Touch: off the road a frame or two; Hop: a short jump, not judged.
+    enum class LandingResult { Touch, Hop, Normal, Dash, Perfect, Crash };
 
     BikerBase(RaceContext& ctx, Node& node);
     virtual ~BikerBase();
@@ -153,6 +159,8 @@ class BikerBase {
     virtual void Touchdown() {}
     virtual void SpinCoin() {}
     virtual void hitTrigger(Collider& other);
+    // After every judged touch-down and every hop: dust and squash where the player can see them.
+    virtual void OnLanding(LandingResult result);
 
     // ---- non-virtual operations ----
     // Where a ray straight down meets the track, `zOffset` along the bike (the player only).
@@ -175,6 +183,19 @@ class BikerBase {
     // Contacts from the physics world; they act only while the race is running.
     void OnTriggerEnter(Collider& other);
     void OnCollisionEnter(Collider& other);
+    // Riders further than this behind or ahead of the player are out of sight: no effects or
+    // animation are worked out for them.
+    static constexpr float kSeenBehind = 15.0f;
+    static constexpr float kSeenAhead = 90.0f;
+    // The wheels, lean, tuck and squash of this rider's model (bound by whoever builds the model).
+    BikeAnimator animator;
+    // The touches of feel the graphics level allows (the player's are read at each race start).
+    FeelSettings feel;
+    // Which frames a rival's animation takes (see Animate).
+    void SpreadAnimation(bool odd) { animateOdd_ = odd; }
+    // The rider can be seen from the player's camera (the player always).
+    bool NearPlayer() const;
+
     // Spin of this jump off upright, 0-180.
     float AngleDiff() const;
     float XFlipDiff() const;
@@ -206,6 +227,8 @@ class BikerBase {
     static void Show(Node* object, bool visible);
     // An analytics event by name, through the race controller's analytics hook.
     void LogEvent(std::string_view event);
+    // The model's animation for this frame, when the rider is in sight.
+    void Animate();
     // One ground frame's share of turning `n` back to upright.
     static void SettleTowardUpright(Node& n);
 
@@ -218,6 +241,7 @@ class BikerBase {
     bool trailEmitting_ = false;
     Node* particlesState_ = nullptr;
     bool particlesPlaying_ = false;
+    bool animateOdd_ = false;
 };
 
 }  // namespace fr

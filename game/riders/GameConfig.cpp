@@ -1,5 +1,6 @@
 #include "game/riders/GameConfig.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -53,6 +54,10 @@ void BindAIBehaviour(GameConfig& c, Binder& b) {
     b.Float(ai, "MaxTimeDistanceFromAIToPlayer", "MaxTimeDistanceFromAIToPlayer",
             c.MaxTimeDistanceFromAIToPlayer);
     b.Float(ai, "AIDashToPlayerTime", "AIDashToPlayerTime", c.AIDashToPlayerTime);
+    b.Float(ai, "AIStageSpeedFirst", "AIStageSpeedFirst", c.AIStageSpeedFirst);
+    b.Float(ai, "AIStageSpeedLast", "AIStageSpeedLast", c.AIStageSpeedLast);
+    b.Float(ai, "AIStageBuffFirst", "AIStageBuffFirst", c.AIStageBuffFirst);
+    b.Float(ai, "AIStageBuffLast", "AIStageBuffLast", c.AIStageBuffLast);
 }
 
 // Step 4: the coins and diamonds shown for the computer riders on the results page.
@@ -283,6 +288,10 @@ void GameConfig::Load(const Catalogue& catalogue, float sensitivity) {
     ValueCopier loader(catalogue, problems);
 
     BindAIBehaviour(*this, loader);
+    ClampAIStage("AIStageSpeedFirst", AIStageSpeedFirst, kMinAIStageSpeed, kMaxAIStageSpeed);
+    ClampAIStage("AIStageSpeedLast", AIStageSpeedLast, kMinAIStageSpeed, kMaxAIStageSpeed);
+    ClampAIStage("AIStageBuffFirst", AIStageBuffFirst, -kMaxAIStageBuff, kMaxAIStageBuff);
+    ClampAIStage("AIStageBuffLast", AIStageBuffLast, -kMaxAIStageBuff, kMaxAIStageBuff);
     // Deliberately before the ride speed is loaded: the catch-up threshold is measured against the
     // built-in touch speed, as the AI tuning was balanced that way.
     MaxDistanceFromAIToPlayer = MaxTimeDistanceFromAIToPlayer * (AISpeedQuick - touchRideSpeed);
@@ -323,6 +332,27 @@ void GameConfig::ResetAIInitDistance(float totalLength) {
         return;
     }
     AIInitDistance = (touchRideSpeed - AISpeedSlow) / touchRideSpeed * totalLength;
+}
+
+void GameConfig::ClampAIStage(const char* key, float& value, float low, float high) {
+    const float kept = std::clamp(value, low, high);
+    if (kept == value) return;
+    std::ostringstream out;
+    out << "GameConfig: AIConfig key \"" << key << "\" value " << value << " lies outside " << low << " to "
+        << high << "; using " << kept;
+    Warn(out.str());
+    value = kept;
+}
+
+GameConfig::AIStageTuning GameConfig::AIStage(int stage, int lastStage) const {
+    // Share of the climb from the first stage (0) to the last (1).
+    float t = 0.0f;
+    if (lastStage > 1)
+        t = std::clamp(static_cast<float>(stage - 1) / static_cast<float>(lastStage - 1), 0.0f, 1.0f);
+    AIStageTuning tuning;
+    tuning.speedFactor = AIStageSpeedFirst + (AIStageSpeedLast - AIStageSpeedFirst) * t;
+    tuning.buffChanceBonus = AIStageBuffFirst + (AIStageBuffLast - AIStageBuffFirst) * t;
+    return tuning;
 }
 
 void GameConfig::SetSensitivity(float sensitivity) {
@@ -438,6 +468,10 @@ nlohmann::json GameConfig::ToJson() const {
     FR_CONFIG_FIELD(PlayerHitDistanceVertical);
     FR_CONFIG_FIELD(MaxTimeDistanceFromAIToPlayer);
     FR_CONFIG_FIELD(AIDashToPlayerTime);
+    FR_CONFIG_FIELD(AIStageSpeedFirst);
+    FR_CONFIG_FIELD(AIStageSpeedLast);
+    FR_CONFIG_FIELD(AIStageBuffFirst);
+    FR_CONFIG_FIELD(AIStageBuffLast);
     FR_CONFIG_FIELD(MaxDistanceFromAIToPlayer);
     FR_CONFIG_FIELD(AIJudegOperationDistance);
     FR_CONFIG_FIELD(AIInitDistance);

@@ -37,6 +37,16 @@ class GameConfig {
     // The player moved the steering slider (0..1).
     void SetSensitivity(float sensitivity);
 
+    // How the computer riders are tuned on one stage of the ladder: the `AIStage...First` values
+    // hold on the first stage, the `...Last` values on the last one, and the stages between move
+    // evenly from one to the other, so the field gets keener as the ladder climbs.
+    struct AIStageTuning {
+        float speedFactor = 1.0f;      // on the cruising and the catch-up speed
+        float buffChanceBonus = 0.0f;  // points added to the chances to take ramps and speed pads
+    };
+    // `stage` beyond the ladder's ends counts as its nearest end.
+    AIStageTuning AIStage(int stage, int lastStage) const;
+
     // Every member under its own name, derived values included.
     nlohmann::json ToJson() const;
 
@@ -146,6 +156,15 @@ class GameConfig {
     float PlayerHitDistanceVertical = 30.0f;
     float MaxTimeDistanceFromAIToPlayer = 3.0f;
     float AIDashToPlayerTime = 1.0f;
+    // The stage ladder (see AIStage); 1 and 0 leave every stage as the values above say.
+    float AIStageSpeedFirst = 1.0f;
+    float AIStageSpeedLast = 1.0f;
+    float AIStageBuffFirst = 0.0f;
+    float AIStageBuffLast = 0.0f;
+    // Usable ranges of the ladder values; a table value outside is moved to the nearest end.
+    static constexpr float kMinAIStageSpeed = 0.5f;
+    static constexpr float kMaxAIStageSpeed = 2.0f;
+    static constexpr float kMaxAIStageBuff = 100.0f;
     float MaxDistanceFromAIToPlayer = 0.0f;
     float AIJudegOperationDistance = 50.0f;
     float AIInitDistance = 20.0f;
@@ -157,6 +176,8 @@ class GameConfig {
 
   private:
     void Warn(const std::string& message) const;
+    // Moves a ladder value from the table into its usable range, saying so.
+    void ClampAIStage(const char* key, float& value, float low, float high);
 
     Log* log_ = nullptr;
 };

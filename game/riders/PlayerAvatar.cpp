@@ -60,9 +60,11 @@ void PlayerAvatar::ChangeAvatar() {
     BuildRider();
     BuildMark();
     // The action item is not built: the finish pose fires its animator trigger by name.
+    player_.animator.Bind(target);
 }
 
 void PlayerAvatar::Clear() {
+    // The parts go with the old models; the holder is put back square when the new ones are bound.
     // What the rider knew of the old models goes with them.
     player_.StuntGas = nullptr;
     player_.StuntGasPoint = nullptr;

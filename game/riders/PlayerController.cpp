@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioHost.hpp"
 #include "engine/core/Log.hpp"
@@ -14,6 +15,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/random/Random.hpp"
+#include "engine/render/RenderEnvironment.hpp"
 #include "engine/resources/Resources.hpp"
 #include "engine/scene/Node.hpp"
 #include "engine/time/Clock.hpp"
@@ -121,6 +123,8 @@ void PlayerController::Start() {
 }
 
 void PlayerController::EnterGame() {
+    // The graphics level is rated before any race: each race reads what it allows.
+    feel = FeelSettings::ForQuality(ctx.environment ? ctx.environment->qualityLevel : 2);
     luckyBox = false;
     isHighEnd = graphicsHigh;
     RainbowMode = RainbowFall = false;
@@ -141,6 +145,8 @@ void PlayerController::Update() {
     UpdatePickups();
 
     if (!Playing()) {
+        SetSpeedLines(0.0f);
+        dashFeelOn_ = false;
         StandCrouchCheck();
         CrownCheck();
         return;
@@ -167,6 +173,8 @@ void PlayerController::Update() {
     AirRotate(TargetSpin());
     BikerMovement(targetX, targetSpeed, trail, trailParticle);
     jumpedThisStep_ = wasOnGround && !is_onground;
+    DashFeel();
+    CoinGlints();
 
     if (ctx.ui) ctx.ui->SetNOSValue(dash_fuel);
     mousedown_prev = mousedown;
@@ -221,6 +229,44 @@ void PlayerController::EngineSound() {
     else
         sndPitch += (0.8f - sndPitch) * 0.08f;
     ctx.audio.SetEnginePitch(sndPitch);
+    // Full speed is the perfect dash's.
+    const float full = Config().touchRideSpeed * Config().perfectDashFactor;
+    ctx.audio.SetEngineLoad(full > 0.0f ? Mathf::Clamp01(motor_speed / full) : 0.0f, !is_onground);
+}
+
+void PlayerController::DashFeel() {
+    const bool dashing = (dash_type == DashType::DASH || dash_type == DashType::PERFECT_DASH) &&
+                         dash_fuel > 0.0f && motor_speed > Config().touchRideSpeed * 1.06f;
+    const float amount = !dashing ? 0.0f : dash_type == DashType::PERFECT_DASH ? 1.0f : 0.6f;
+    // The kick marks the dash's start only.
+    if (dashing && !dashFeelOn_ && feel.cameraKick && camera.kick) camera.kick(amount);
+    dashFeelOn_ = dashing;
+    SetSpeedLines(feel.speedLines ? amount : 0.0f);
+}
+
+void PlayerController::CoinGlints() {
+    constexpr int kGlintEvery = 9;  // frames
+    constexpr int kLooks = 6;       // coins looked at per glint
+    if (!feel.coinGlints || !ctx.levelManager || --glintIn_ > 0) return;
+    glintIn_ = kGlintEvery;
+    // The coins in turn, not at random: the race's random numbers stay the race's.
+    const std::vector<Node*>& coins = ctx.levelManager->coinList;
+    const float z = GetPositionZ();
+    for (int i = 0; i < kLooks && !coins.empty(); ++i) {
+        glintNext_ = (glintNext_ + 1) % coins.size();
+        Node* coin = coins[glintNext_];
+        if (!coin || !coin->activeInHierarchy()) continue;
+        const Vec3 at = coin->position();
+        if (at.z < z + 6.0f || at.z > z + 60.0f) continue;
+        ctx.fx.Glint(at);
+        return;
+    }
+}
+
+void PlayerController::SetSpeedLines(float amount) {
+    if (amount == speedLines_) return;
+    speedLines_ = amount;
+    ctx.fx.SetSpeedLines(node, amount);
 }
 
 void PlayerController::StandCrouchCheck() {
@@ -363,6 +409,9 @@ void PlayerController::setDethFalse(bool IsStart) {
     dash_type = dash_type_prev = DashType::NO_DASH;
     Show(playerAttackAnimator, true);
     bike_death = false;
+    SetSpeedLines(0.0f);
+    dashFeelOn_ = false;
+    animator.Rest();
 
     Show(dust, true);
     Show(red_burner, false);
@@ -445,6 +494,9 @@ void PlayerController::setArrivalsEnd() {
             ctx.fx.PlayAnimatorState(playerAttackAnimator, action->itemModel);
     }
     playCheerSound();
+    SetSpeedLines(0.0f);
+    // Confetti comes down over the line, a little ahead so the camera sees it fall.
+    ctx.fx.Burst(FxBurst::FinishConfetti, node->position() + Vec3{0.0f, 3.0f, 5.0f}, feel.particles);
     motionBlur.enabled = false;
     Show(dust, false);
     Show(red_burner, false);
@@ -541,6 +593,14 @@ void PlayerController::OnLand() {
     ShortVibration();
 }
 
+void PlayerController::OnLanding(LandingResult result) {
+    BikerBase::OnLanding(result);
+    if (result == LandingResult::Perfect)
+        ctx.fx.Burst(FxBurst::PerfectBurst, node->position(), feel.particles);
+    // The dash and the perfect landing have sounds of their own.
+    if (result == LandingResult::Normal || result == LandingResult::Hop) PlayOneShot("land");
+}
+
 void PlayerController::onJump() {
     if (ctx.ui) ctx.ui->PalyerLiftoff();
     Show(StuntGas, true);
@@ -562,6 +622,7 @@ void PlayerController::Touchdown() {
 }
 
 void PlayerController::SpinCoin() {
+    PlayOneShot("whoosh");
     if (ctx.ui) ctx.ui->TurnCoinsAddition();
 }
 
@@ -653,8 +714,11 @@ void PlayerController::Death() {
     Show(blue_burner, false);
     motionBlur.enabled = false;
     SetTrailParticlesPlaying(trailParticle, false);
+    SetSpeedLines(0.0f);
+    dashFeelOn_ = false;
     dashMaskHideIn_ = -1;
     SetDashMask(false);
+    if (feel.shake && camera.shake) camera.shake(1.0f);
 
     if (ctx.gameManager) ctx.gameManager->MakeMistake();
 
@@ -721,25 +785,26 @@ void PlayerController::PickUp(Node& item, RoadItemType kind) {
     CoinAudio* pickup = PickupFor(item);
     const GameConfig& c = Config();
     switch (kind) {
-        case RoadItemType::coin:
-            if (pickup) {
-                if (IsRewardLevel())
-                    pickup->pick(*this, c.rewardCoinValue, false);
-                else
-                    pickup->pick(*this, c.coinValue, true);
+        case RoadItemType::coin: {
+            const bool taken = pickup && (IsRewardLevel() ? pickup->pick(*this, c.rewardCoinValue, false)
+                                                          : pickup->pick(*this, c.coinValue, true));
+            if (taken) {
+                PlayOneShot("coin");
+                ctx.fx.Burst(FxBurst::CoinSparkle, item.position(), feel.particles);
             }
             coin_cd = kReportDelay;
             break;
+        }
         case RoadItemType::key:
-            if (pickup) pickup->pickKey(*this);
+            if (pickup && pickup->pickKey(*this)) PlayOneShot("key");
             if (keyBuff_FX) ctx.fx.PlayParticles(keyBuff_FX);
             break;
         case RoadItemType::TreasureChest:
-            if (pickup) pickup->pickChest(*this);
+            if (pickup && pickup->pickChest(*this)) PlayOneShot("chest");
             if (TreasureChestBuff_FX) ctx.fx.PlayParticles(TreasureChestBuff_FX);
             break;
         case RoadItemType::diamond:
-            if (pickup) pickup->pickDiamond(*this, 1);
+            if (pickup && pickup->pickDiamond(*this, 1)) PlayOneShot("pickup");
             diamond_cd = kReportDelay;
             break;
         default:
@@ -763,8 +828,9 @@ void PlayerController::HitRider(Node& body) {
     ShortVibration();
     const float side = Mathf::Sign(GetPositionX() - robot->GetPositionX());
     robot->beaten({side * -0.2f, 0.0f, 0.3f});
-    robot->Attack();
+    robot->AttackedByPlayer();
     playPunchSound();
+    KnockoutFeel(*robot);
     if (is_onground && playerAttackAnimator) {
         const bool right = robot->GetPositionX() > GetPositionX();
         const bool punch = ctx.random.Range(0, 2) == 0;
@@ -773,6 +839,13 @@ void PlayerController::HitRider(Node& body) {
         ctx.fx.PlayAnimatorState(playerAttackAnimator, state);
     }
     if (ctx.ui) ctx.ui->PlayerKillOnce();
+}
+
+void PlayerController::KnockoutFeel(const RobotController& robot) {
+    ctx.fx.Burst(FxBurst::KnockoutSparks, robot.node->position() + Vec3{0.0f, 0.6f, 0.0f}, feel.particles);
+    if (feel.shake && camera.shake) camera.shake(0.6f);
+    if (feel.slowMotion && ctx.gameManager)
+        ctx.gameManager->slowMotion.Start(kKnockoutSlowScale, kKnockoutSlowFrames);
 }
 
 RobotController* PlayerController::FindRobot(Node& body) const {

@@ -52,7 +52,13 @@ class PlayerController : public BikerBase {
         std::function<void()> useGameCam;
         std::function<void()> useRainbowCam;
         std::function<void(float)> setFovMax;  // the main camera's field-of-view limit
+        std::function<void(float)> shake;      // a jolt of 0..1 (a knock-out)
+        std::function<void(float)> kick;       // a push back of 0..1 (a dash starts)
     };
+
+    // The knock-out's slow motion: scale and length in frames.
+    static constexpr float kKnockoutSlowScale = 0.35f;
+    static constexpr int kKnockoutSlowFrames = 20;
 
     // `node` is a copy of the rider template ("Rider/PlayerRider"); its children are found by the
     // names the template fixes.
@@ -92,6 +98,7 @@ class PlayerController : public BikerBase {
     void onJump() override;
     void onGround() override;
     void OnLand() override;
+    void OnLanding(LandingResult result) override;
     void OnTouchBox() override;
     void playJetSound() override;
     void playJetSoundPerfect() override;
@@ -181,6 +188,9 @@ class PlayerController : public BikerBase {
     // Lets go of every item (their nodes may be rebuilt with the next track).
     void ReleasePickups();
 
+    // The dash's wind streaks as last asked of the effects host (0: none).
+    float speedLines() const { return speedLines_; }
+
     // This frame's finger, sampled once at the top of Update.
     const PointerState& finger() const { return finger_; }
 
@@ -198,6 +208,13 @@ class PlayerController : public BikerBase {
     void StandCrouchCheck();
     void CrownCheck();
     void EngineSound();
+    // Wind streaks and the camera's kick while a dash runs; off when it ends.
+    void DashFeel();
+    void SetSpeedLines(float amount);
+    // Now and then a coin ahead catches the light.
+    void CoinGlints();
+    // Shake, slow motion and sparks when the player knocks a rider down.
+    void KnockoutFeel(const RobotController& robot);
     void Reports();
     void SceneryRecycle();
     void RainbowLandingCheck();
@@ -233,6 +250,10 @@ class PlayerController : public BikerBase {
     PointerState finger_;           // this frame's snapshot of the finger
     bool dashMaskForward_ = false;  // the overlay's "BlackCover" animation was asked for
     bool pickupsFullReported_ = false;
+    float speedLines_ = 0.0f;
+    bool dashFeelOn_ = false;  // a dash was running last frame
+    int glintIn_ = 0;          // frames until the next coin glint
+    size_t glintNext_ = 0;     // where the search for a coin to glint goes on
     nlohmann::json noProperties_ = nlohmann::json::object();
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "engine/audio/AudioHost.hpp"
 #include "engine/core/Log.hpp"
@@ -19,6 +20,7 @@
 #include "game/race/RoadItemType.hpp"
 #include "game/riders/AI.hpp"
 #include "game/riders/GameConfig.hpp"
+#include "game/riders/PlayerController.hpp"
 
 namespace fr {
 
@@ -167,6 +169,13 @@ void RobotController::Attack() {
     if (fallen || bikeDeath) return;
     fallen = true;
     FreezeRotation(false);
+    // Knocked by the player, the player's side adds the sparks (with its shake); riders knocking
+    // each other over in sight of the player spark too.
+    if (!knockedByPlayer_ && NearPlayer()) {
+        const FeelSettings& f = ctx.player ? ctx.player->feel : feel;
+        ctx.fx.Burst(FxBurst::KnockoutSparks, node->position() + Vec3{0.0f, 0.6f, 0.0f}, f.particles * 0.6f);
+    }
+    knockedByPlayer_ = false;
     const float x = GetPositionX();
     const bool playerOnRight = PlayerX() > x;
     moveToX = playerOnRight ? std::max(x - 5.0f, -kLaneLimit) : std::min(x + 5.0f, kLaneLimit);
@@ -323,6 +332,13 @@ void RobotController::Reset() {
     Show(ai.DisplayInfoObject, true);
     SetBodyColliders(true);
     HideWrecks();
+    // The decision maker has just built this race's random models under MotorModel.
+    animator.Bind(MotorModel);
+    // Half the field is animated on the even frames, half on the odd ones.
+    if (const std::vector<AI*>* field = ai.Field()) {
+        const auto at = std::find(field->begin(), field->end(), &ai);
+        SpreadAnimation((at - field->begin()) % 2 == 0);
+    }
     PlayAnimator("Dash_recover");
     if (rot_obj) rot_obj->SetLocalRotation(Quat::Identity());
     damageVelocity = Vec3{0.0f, 0.0f, 0.0f};

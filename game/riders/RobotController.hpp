@@ -66,6 +66,11 @@ class RobotController : public BikerBase {
     void AddUpdateDashFuel();
     // Knocked down by the player or another rider: slides off sideways, then crashes.
     void Attack();
+    // The player's knock: the same fall, with the player's own effects instead of this side's.
+    void AttackedByPlayer() {
+        knockedByPlayer_ = true;
+        Attack();
+    }
     void beaten(Vec3 velocity) { damageVelocity = velocity; }
     void Reset();
     // The crash fire goes out once the player is placed better than this rider.
@@ -127,6 +132,7 @@ class RobotController : public BikerBase {
     float PlayerX() const;
 
     bool started_ = false;
+    bool knockedByPlayer_ = false;
     bool fireStopped_ = true;  // the crash fire is not burning
     bool fallDownActive_ = false;
     int fallDownSteps_ = 0;      // waits completed by the knock-down routine

@@ -34,9 +34,11 @@ const char* const kLists[ShopSystem::kTabCount] = {"Lists/BikeList", "Lists/Ride
                                                    "Lists/TurboList", "Lists/ActionList"};
 const char* const kContents[ShopSystem::kTabCount] = {"BikeContent", "RiderContent", "MarkContent",
                                                       "TurboContent", "ActionContent"};
-const Color kTabOff = Color::FromBytes(220, 220, 220, 255);
-const Color kTabLabelOff = Color::FromBytes(145, 145, 145, 145);
-const Color kTabLabelOn = Color::FromBytes(14, 176, 255, 255);
+// Tabs: the open one lit in the skin's accent with dark letters, the others dark with pale ones.
+const Color kTabOn = Color::FromBytes(255, 201, 40, 255);
+const Color kTabOff = Color::FromBytes(23, 38, 77, 242);
+const Color kTabLabelOff = Color::FromBytes(185, 200, 234, 255);
+const Color kTabLabelOn = Color::FromBytes(29, 42, 72, 255);
 const Color kDotOff = Color::FromBytes(145, 145, 145, 255);
 const Color kDotOn = Color::FromBytes(14, 176, 255, 255);
 const Color kCoin = Color::FromBytes(255, 209, 31, 255);
@@ -347,7 +349,7 @@ void ShopPage::DrawTabs() {
         Widget* tab = tabs_[t];
         if (!tab) continue;
         const bool on = t == tab_;
-        if (tab->image()) tab->image()->color = on ? Color::FromBytes(255, 255, 255, 255) : kTabOff;
+        if (tab->image()) tab->image()->color = on ? kTabOn : kTabOff;
         if (Widget* label = tab->Find("Label"); label && label->text())
             label->text()->color = on ? kTabLabelOn : kTabLabelOff;
         Show(tab->Find("icon_tips"), rules_.TabRedDot(t));

@@ -59,6 +59,8 @@ void Simulator::PrepareProfile(Game& game, const SimOptions& options) {
 
 Simulator::Simulator(Game& game, SimOptions options) : game_(game), options_(options) {
     PrepareProfile(game_, options_);
+    stayStage_ = game_.data().CurrentStageLevel;
+    stayWinCount_ = game_.data().CurrentMapWinCount;
     // The first frame derives the flight values the riders and the bot use.
     if (game_.clock().frameCount() == 0) game_.Tick();
     bot_ = std::make_unique<BotPointer>(game_.random(), options_.skill);
@@ -121,6 +123,12 @@ void Simulator::Capture(const CompetitionRecord& record) {
     r.crashes = record.DeathTimes;
     r.revives = record.RevivedTimes;
     r.rainbow = record.rainbowJump;
+    if (!options_.stay) return;
+    // The progress this race made, then back to the stage under study before the next track.
+    GameData& data = game_.data();
+    r.stageAfter = data.CurrentStageLevel;
+    r.winCountAfter = data.CurrentMapWinCount;
+    data.SetStageProgress(stayStage_, stayWinCount_);
 }
 
 void Simulator::Abandon(SimRaceResult& result) {
@@ -180,8 +188,10 @@ SimRaceResult Simulator::RunRace() {
         if (game_.pageStack().PopupOpen()) autoplay_->Update();
     }
     current_ = nullptr;
-    result.stageAfter = data.CurrentStageLevel;
-    result.winCountAfter = data.CurrentMapWinCount;
+    if (!options_.stay || !completed_) {
+        result.stageAfter = data.CurrentStageLevel;
+        result.winCountAfter = data.CurrentMapWinCount;
+    }
     AfterRace();
     return result;
 }

@@ -37,6 +37,9 @@ struct SimOptions {
     // ends with the finished quests claimed.
     int days = 0;
     int racesPerDay = 5;
+    // Every race on the stage and win count the first race starts from: the progress a race
+    // makes is set back before the next track is built, so one stage can be measured on its own.
+    bool stay = false;
 };
 
 // What the daily visits of a run paid.
@@ -121,6 +124,8 @@ class Simulator {
     int racesRun_ = 0;
     bool returned_ = false;  // the start screen is back; Autoplay rests until the next race
     SimDailyTotals daily_;
+    int stayStage_ = 1;  // where `stay` keeps the profile
+    int stayWinCount_ = 0;
     ListenerId listener_{};
     ListenerId returnListener_{};
 };

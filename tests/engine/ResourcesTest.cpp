@@ -89,7 +89,7 @@ TEST_F(ResourcesFixture, BrokenFieldsNameTheNodeAndField) {
     const Case cases[] = {
         {R"({"children":[{"name":"Arm","position":[1,2]}]})",
          "node 'bad/Arm' field 'position' must be an array of 3"},
-        {R"({"visuals":[{"shape":"cone"}]})", "field 'visuals[0].shape' has unknown shape 'cone'"},
+        {R"({"visuals":[{"shape":"pyramid"}]})", "field 'visuals[0].shape' has unknown shape 'pyramid'"},
         {R"({"collider":{"shape":"sphere"}})", "field 'collider.shape' has unknown shape 'sphere'"},
         {R"({"roadItemType":1.5})", "field 'roadItemType' must be an integer"},
         {R"({"active":"yes"})", "field 'active' must be true or false"},
@@ -137,6 +137,29 @@ TEST_F(ResourcesFixture, PrefabsNestingThemselvesFailInsteadOfLooping) {
     resources.RegisterPrefab("mem/b", {{"children", {{{"prefab", "mem/a"}}}}});
     EXPECT_EQ(resources.Load("mem/a"), nullptr);
     EXPECT_TRUE(log.Contains("prefabs/mem/a.json: prefab nests itself"));
+}
+
+}  // namespace fr
+
+namespace fr {
+
+// The template is what every copy is made from: handed out without a copy, parsed once, and
+// a missing prefab is reported once however often it is asked for.
+TEST_F(ResourcesFixture, FindHandsOutTheOneTemplateAndReportsAMissingPrefabOnce) {
+    const Node* first = resources.Find("test/bike");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(resources.Find("test/bike"), first);
+    std::unique_ptr<Node> copy = resources.Load("test/bike");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy.get(), first);
+    EXPECT_EQ(copy->name, first->name);
+
+    const size_t before = log.Captured().size();
+    EXPECT_EQ(resources.Find("test/no_such_prefab"), nullptr);
+    EXPECT_EQ(resources.Find("test/no_such_prefab"), nullptr);
+    EXPECT_EQ(resources.Load("test/no_such_prefab"), nullptr);
+    EXPECT_EQ(log.Captured().size(), before + 1);
+    EXPECT_EQ(resources.Find("../outside"), nullptr);
 }
 
 }  // namespace fr

@@ -362,6 +362,43 @@ TEST_F(LevelManagerTest, RainbowRampAndRoadArePlaced) {
     EXPECT_EQ(road->childCount(), children);
 }
 
+// A new rainbow track lays the same reward pieces again: what the last race switched off or
+// knocked about is back as the prefab has it, with its colliders counting again.
+TEST_F(LevelManagerTest, TheNextRainbowTrackStartsWithItsRewardPiecesAsLaid) {
+    data().CurrentStageLevel = 2;
+    data().CurrentMapWinCount = 1;
+    Build();
+    ASSERT_EQ(level().rainbomColins.size(), 5u);
+    Node* piece = level().rainbomColins[1];
+    ASSERT_GT(piece->childCount(), 0);
+    Node* coin = nullptr;
+    for (const auto& child : piece->children())
+        if (child->name.rfind("coin", 0) == 0) coin = child.get();
+    ASSERT_NE(coin, nullptr);
+    const Vec3 coinAt = coin->localPosition();
+    const size_t pieceColliders = [&] {
+        size_t n = 0;
+        for (const auto& child : piece->children())
+            if (const auto* list = game().physics().CollidersOf(*child)) n += list->size();
+        return n;
+    }();
+    ASSERT_GT(pieceColliders, 0u);
+    // The race takes the coin and throws it aside; its collider is gone.
+    coin->SetActive(false);
+    coin->SetLocalPosition(coinAt + Vec3{3.0f, 1.0f, 0.0f});
+    game().physics().RemoveTree(*coin);
+
+    Build();
+    ASSERT_TRUE(HasRainbow());
+    ASSERT_EQ(level().rainbomColins.size(), 5u);
+    EXPECT_EQ(level().rainbomColins[1], piece);  // the same piece, not a fresh copy
+    EXPECT_TRUE(coin->activeSelf());
+    EXPECT_EQ(coin->localPosition(), coinAt);
+    ASSERT_NE(game().physics().CollidersOf(*coin), nullptr);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(level().rainbomColins[static_cast<size_t>(i)]->localPosition().z, 100.0f * i);
+}
+
 TEST_F(LevelManagerTest, RainbowRoadNeverRunsPastItsFivePieces) {
     config().rainbowRewardLength = 900;
     level().PoolInit();

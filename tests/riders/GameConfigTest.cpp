@@ -179,7 +179,7 @@ TEST(GameConfigTest, EveryListedKeyIsReadAndNoneTwice) {
     EXPECT_EQ(std::set<std::string>(basics.begin(), basics.end()).size(), basics.size());
     EXPECT_EQ(std::set<std::string>(ai.begin(), ai.end()).size(), ai.size());
     EXPECT_EQ(basics.size(), 66u);
-    EXPECT_EQ(ai.size(), 31u);
+    EXPECT_EQ(ai.size(), 35u);
     EXPECT_EQ(basics.front(), "ad_goldReward");
     EXPECT_EQ(ai.front(), "AISpeedSlow");
 }
@@ -221,7 +221,7 @@ TEST(GameConfigTest, JsonCarriesEveryMemberUnderItsName) {
     GameConfig config;
     config.ComputeDerived();
     const nlohmann::json j = config.ToJson();
-    EXPECT_EQ(j.size(), 107u);
+    EXPECT_EQ(j.size(), 111u);
     EXPECT_EQ(j["FramesPerRotation"], 45);
     EXPECT_EQ(j["FestivaIActivitySW"], false);
     EXPECT_EQ(j["AIRankingDiamonds"], nlohmann::json::array({0, 0, 0}));

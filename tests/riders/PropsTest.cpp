@@ -25,6 +25,7 @@
 #include "game/riders/props/TextWobble.hpp"
 #include "game/riders/props/WobbleEffect.hpp"
 #include "game/riders/props/addSpeed_Follow.hpp"
+#include "game/world/StagePalettes.hpp"
 #include "support/RaceRig.hpp"
 
 namespace fr::test {
@@ -55,62 +56,72 @@ class PropsTest : public ::testing::Test {
 
 // ---------------------------------------------------------------- stage looks
 
-TEST_F(PropsTest, StagePresetsByLadderPositionWithShadowsOnHighEnd) {
-    struct Case {
-        int stageLevel;  // the profile's ladder position (wraps every 5 stages)
-        Color sky;
-        Color fog;
-        float fogStart, fogEnd, intensity;
-        Color light;
-    };
-    const Case cases[] = {
-        {1, Color::FromBytes(150, 230, 255), Color::FromBytes(144, 220, 255), 160, 180, 1.2f,
-         Color::FromBytes(255, 255, 220)},
-        {2, Color::FromBytes(255, 208, 208), Color::FromBytes(255, 176, 150), 25, 200, 1.2f,
-         Color::FromBytes(255, 255, 220)},
-        {3, Color::FromBytes(102, 167, 243), Color::FromBytes(60, 151, 222), 50, 140, 0.8f,
-         Color::FromBytes(80, 170, 255)},
-        {4, Color::FromBytes(249, 230, 255), Color::FromBytes(255, 191, 255), 20, 331, 1.35f,
-         Color::FromBytes(255, 255, 220)},
-        {5, Color::FromBytes(255, 217, 188), Color::FromBytes(255, 211, 179), -65, 200, 0.85f,
-         Color::FromBytes(255, 222, 220)},
-        {7, Color::FromBytes(255, 208, 208), Color::FromBytes(255, 176, 150), 25, 200, 1.2f,
-         Color::FromBytes(255, 255, 220)},
-    };
+TEST_F(PropsTest, StageLooksFollowTheStagesArtSetWithShadowsOnHighEnd) {
+    // The shipped ladder's art sets repeat every five stages; the look is that art set's palette.
+    const struct {
+        int stageLevel;
+        const char* art;
+    } cases[] = {{1, "Highway 66"},   {2, "Red Rock Canyon"}, {3, "Midnight City"},
+                 {4, "Candy Valley"}, {5, "Sunset Coast"},    {7, "Red Rock Canyon"}};
     Camera view;
     RenderEnvironment env;
     ArtEnvironmentController art{&view, &env, rig.data};
-    for (const Case& c : cases) {
+    // The tutorial rides the first art set whatever the ladder says.
+    rig.data.isNoviceGuide = 1;
+    rig.data.CurrentStageLevel = 3;
+    EXPECT_EQ(art.CurrentArtSet(), "Highway 66");
+    rig.data.isNoviceGuide = 0;
+    for (const auto& c : cases) {
         for (const bool high : {true, false}) {
             SCOPED_TRACE(testing::Message() << "stage " << c.stageLevel << (high ? " high" : " low"));
             rig.data.CurrentStageLevel = c.stageLevel;
             env.fog = false;
             art.SetHighEnd(high);
             art.setColor();
-            EXPECT_EQ(view.background, c.sky);
+            EXPECT_EQ(art.CurrentArtSet(), c.art);
+            const StagePalette& p = StagePalettes::Shared().Find(c.art);
+            EXPECT_EQ(view.background, p.skyHorizon);
             EXPECT_TRUE(env.fog);
-            EXPECT_EQ(env.fogColor, c.fog);
-            EXPECT_FLOAT_EQ(env.fogStart, c.fogStart);
-            EXPECT_FLOAT_EQ(env.fogEnd, c.fogEnd);
-            EXPECT_FLOAT_EQ(env.lightIntensity, c.intensity);
-            EXPECT_EQ(env.lightColor, c.light);
+            EXPECT_TRUE(env.skyGradient);
+            EXPECT_EQ(env.skyTop, p.skyTop);
+            EXPECT_EQ(env.fogColor, p.fogColor);
+            EXPECT_FLOAT_EQ(env.fogStart, p.fogStart);
+            EXPECT_FLOAT_EQ(env.fogEnd, p.fogEnd);
+            EXPECT_FLOAT_EQ(env.lightIntensity, p.lightIntensity);
+            EXPECT_EQ(env.lightColor, p.lightColor);
+            EXPECT_FLOAT_EQ(env.rimStrength, p.rimStrength);
             EXPECT_EQ(env.shadows, high ? ShadowMode::soft : ShadowMode::none);
+            ASSERT_TRUE(env.backdrop);
+            EXPECT_GT(env.backdrop->PieceCount(), 0u);
+            const auto preset = ArtEnvironmentController::StagePreset(c.stageLevel);
+            EXPECT_EQ(preset.sky, view.background);
+            EXPECT_EQ(preset.fogColor, env.fogColor);
         }
     }
+    // The same stage again keeps its backdrop; without scenery there is none.
+    rig.data.CurrentStageLevel = 3;
+    art.setColor();
+    const auto kept = env.backdrop;
+    art.setColor();
+    EXPECT_EQ(env.backdrop, kept);
+    art.SetSceneryEnabled(false);
+    art.setColor();
+    EXPECT_FALSE(env.backdrop);
 }
 
 TEST_F(PropsTest, ShopPresetLeavesShadowsAsTheyAre) {
     Camera view;
     RenderEnvironment env;
     ArtEnvironmentController art{&view, &env, rig.data};
+    const StagePalette& shop = StagePalettes::Shared().Shop();
     for (const ShadowMode before : {ShadowMode::soft, ShadowMode::none}) {
         env.shadows = before;
         art.SetHighEnd(before == ShadowMode::none);  // the opposite of what a stage would set
         art.ShopColorSet();
         EXPECT_EQ(env.shadows, before);
-        EXPECT_EQ(view.background, Color::FromBytes(249, 230, 255));
-        EXPECT_EQ(env.fogColor, Color::FromBytes(255, 191, 255));
-        EXPECT_FLOAT_EQ(env.fogEnd, 331.0f);
+        EXPECT_EQ(view.background, shop.skyHorizon);
+        EXPECT_EQ(env.fogColor, shop.fogColor);
+        EXPECT_FLOAT_EQ(env.fogEnd, shop.fogEnd);
     }
     // Without a camera or an environment (a stand-alone race) the presets are skipped.
     ArtEnvironmentController bare{nullptr, nullptr, rig.data};

@@ -264,5 +264,59 @@ TEST_F(ImageCacheTest, ADownloadThatStopsMovingFailsAfterEightSeconds) {
     EXPECT_EQ(cache.DrawName(source), ImageCache::kPlaceholder);
 }
 
+// Beyond its budget the cache forgets the pictures drawn least recently, never one drawn in the
+// last two frames, and loads a forgotten picture again when it is asked for.
+TEST_F(ImageCacheTest, PicturesBeyondTheBudgetAreForgottenLeastRecentlyUsedFirstAndReloaded) {
+    for (const char* name : {"a", "b", "c"})
+        WriteFile(root() / (std::string(name) + ".png"), EncodePng(4, 4));
+    ImageCache cache(log, root(), cacheFolder(), nullptr);
+    const size_t picture = 4 * 4 * 4;
+    cache.SetBudgetBytes(2 * picture);
+    ASSERT_EQ(Settle(cache, "file:a.png"), ImageState::ready);
+    ASSERT_EQ(Settle(cache, "file:b.png"), ImageState::ready);
+    ASSERT_EQ(Settle(cache, "file:c.png"), ImageState::ready);
+    cache.Update();
+    cache.State("file:b.png");  // b drawn again, a frame after c: a, then c, are the least recent
+    for (int frame = 0; frame < 3; ++frame) cache.Update();
+    EXPECT_EQ(cache.residentBytes(), 2 * picture);
+    EXPECT_EQ(cache.Pixels("file:a.png"), nullptr);
+    EXPECT_NE(cache.Pixels("file:b.png"), nullptr);
+    EXPECT_NE(cache.Pixels("file:c.png"), nullptr);
+
+    // Asked for again, a loads from its file; c (now the oldest) makes room.
+    EXPECT_EQ(cache.State("file:a.png"), ImageState::loading);
+    ASSERT_EQ(Settle(cache, "file:a.png"), ImageState::ready);
+    EXPECT_EQ(cache.Pixels("file:a.png")->rgba.size(), picture);
+    for (int frame = 0; frame < 3; ++frame) cache.Update();
+    EXPECT_EQ(cache.Pixels("file:c.png"), nullptr);
+    EXPECT_NE(cache.Pixels("file:b.png"), nullptr);
+    EXPECT_EQ(cache.residentBytes(), 2 * picture);
+    EXPECT_EQ(LinesNaming("file:a.png"), 0u);  // forgetting is not a failure
+}
+
+TEST_F(ImageCacheTest, PicturesDrawnEveryFrameStayEvenOverTheBudget) {
+    WriteFile(root() / "a.png", EncodePng(4, 4));
+    WriteFile(root() / "b.png", EncodePng(4, 4));
+    ImageCache cache(log, root(), cacheFolder(), nullptr);
+    cache.SetBudgetBytes(0);
+    // A page showing both asks for both every frame while they load.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (
+        (cache.State("file:a.png") != ImageState::ready || cache.State("file:b.png") != ImageState::ready) &&
+        std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        cache.Update();
+    }
+    for (int frame = 0; frame < 5; ++frame) {
+        EXPECT_EQ(cache.State("file:a.png"), ImageState::ready) << frame;
+        EXPECT_EQ(cache.State("file:b.png"), ImageState::ready) << frame;
+        cache.Update();
+    }
+    // Once a page stops drawing them they go.
+    for (int frame = 0; frame < 3; ++frame) cache.Update();
+    EXPECT_EQ(cache.residentBytes(), 0u);
+    EXPECT_EQ(cache.Pixels("file:a.png"), nullptr);
+}
+
 }  // namespace
 }  // namespace fr::test

@@ -2,9 +2,12 @@
 // plain white square.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/gfx/SpriteFactory.hpp"
 
@@ -84,6 +87,86 @@ TEST(SpriteFactory, ThePlaceholderIsAGreyFramedPicture) {
     EXPECT_EQ(AlphaAt(s, mid, mid), 255);
     EXPECT_EQ(AlphaAt(s, mid, 2), 255);  // the frame itself is opaque
     EXPECT_LT(GreyAt(s, mid, 2), GreyAt(s, mid, mid - 10));
+}
+
+// Every icon is a real shape: some coverage but not a full square, a dark rim, and no two alike.
+TEST(SpriteFactory, IconsAreDistinctShapesWithADarkRim) {
+    std::set<std::vector<uint8_t>> seen;
+    for (const char* name :
+         {"icon/settings", "icon/shop", "icon/sign", "icon/quests", "icon/activity", "icon/video",
+          "icon/play", "icon/photo", "icon/close", "icon/back", "icon/stamina", "ui/wheel"}) {
+        const SpritePixels s = SpriteFactory::Make(name);
+        ASSERT_EQ(s.width, SpriteFactory::kSize) << name;
+        int covered = 0, dark = 0;
+        for (size_t i = 0; i < s.rgba.size(); i += 4) {
+            covered += s.rgba[i + 3] > 128;
+            dark += s.rgba[i + 3] > 200 && s.rgba[i] < 60;
+        }
+        const int all = s.width * s.height;
+        EXPECT_GT(covered, all / 10) << name;
+        EXPECT_LT(covered, all * 9 / 10) << name;
+        EXPECT_GT(dark, 40) << name << ": the rim";
+        EXPECT_EQ(AlphaAt(s, 0, 0), 0) << name;
+        EXPECT_TRUE(seen.insert(s.rgba).second) << name << " looks like another icon";
+    }
+}
+
+// The atlas holds every fixed sprite once, pixel for pixel, inside its own cell with a gutter.
+TEST(SpriteFactory, TheAtlasHoldsEachSpriteInItsOwnCell) {
+    const SpriteAtlas atlas = SpriteFactory::BuildAtlas();
+    const SpritePixels& a = atlas.pixels;
+    ASSERT_GT(a.width, 0);
+    ASSERT_EQ(a.rgba.size(), static_cast<size_t>(a.width * a.height * 4));
+    EXPECT_EQ(atlas.cells.size(), SpriteFactory::AtlasNames().size());
+    EXPECT_EQ(atlas.Find("Flag/DE"), nullptr) << "flags are drawn on their own";
+    for (const std::string& name : SpriteFactory::AtlasNames()) {
+        const UiRect* cell = atlas.Find(name);
+        ASSERT_NE(cell, nullptr) << name;
+        const int x0 = static_cast<int>(std::lround(cell->x * static_cast<float>(a.width)));
+        const int y0 = static_cast<int>(std::lround(cell->y * static_cast<float>(a.height)));
+        EXPECT_EQ(static_cast<int>(std::lround(cell->w * static_cast<float>(a.width))), SpriteFactory::kSize);
+        ASSERT_GE(x0, SpriteFactory::kGutter) << name;
+        const SpritePixels sprite = SpriteFactory::Make(name);
+        for (int y = -SpriteFactory::kGutter; y < sprite.height + SpriteFactory::kGutter; y += 7) {
+            for (int x = -SpriteFactory::kGutter; x < sprite.width + SpriteFactory::kGutter; x += 5) {
+                const int sx = std::clamp(x, 0, sprite.width - 1), sy = std::clamp(y, 0, sprite.height - 1);
+                ASSERT_EQ(a.rgba[static_cast<size_t>(((y0 + y) * a.width + x0 + x) * 4 + 3)],
+                          AlphaAt(sprite, sx, sy))
+                    << name << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// The panel: an opaque body with a lighter rim, and a soft shadow below it that fades out.
+TEST(SpriteFactory, ThePanelHasARimAndASoftShadow) {
+    const SpritePixels s = SpriteFactory::Make("ui/panel");
+    const int mid = SpriteFactory::kSize / 2, last = SpriteFactory::kSize - 1;
+    EXPECT_EQ(AlphaAt(s, mid, mid), 255);
+    EXPECT_GT(GreyAt(s, mid, 8), GreyAt(s, mid, mid)) << "the rim is lighter than the body";
+    EXPECT_GT(AlphaAt(s, mid, last - 1), 0) << "shadow under the bottom edge";
+    EXPECT_LT(AlphaAt(s, mid, last - 1), 200);
+    EXPECT_LT(GreyAt(s, mid, last - 1), 40) << "the shadow is dark";
+}
+
+// Pictures the tables name (stage badges, shop icons) are drawn, not left as white squares, and old
+// names reach the sprite they meant.
+TEST(SpriteFactory, StageAndItemPicturesAreDrawnAndOldNamesAliased) {
+    const int last = SpriteFactory::kSize - 1;
+    for (const char* name : {"MapCircleIcon/desert", "MapRectangleIcon/desert", "SkinIcon/1001"}) {
+        EXPECT_TRUE(SpriteFactory::HasOwnTexture(name)) << name;
+        const SpritePixels s = SpriteFactory::Make(name);
+        ASSERT_EQ(s.width, SpriteFactory::kSize) << name;
+        std::set<std::vector<uint8_t>> colours;
+        for (size_t i = 0; i < s.rgba.size(); i += 4)
+            if (s.rgba[i + 3] == 255) colours.insert({s.rgba[i], s.rgba[i + 1], s.rgba[i + 2]});
+        EXPECT_GE(colours.size(), 3u) << name;
+        EXPECT_EQ(AlphaAt(s, 0, last), 0) << name << ": rounded, not a square";
+    }
+    EXPECT_FALSE(SpriteFactory::HasOwnTexture("icon/shop"));
+    EXPECT_EQ(SpriteFactory::Alias("icon_coin"), "coin");
+    EXPECT_EQ(SpriteFactory::Alias("icon_diamond"), "diamond");
+    EXPECT_EQ(SpriteFactory::Alias("icon/shop"), "icon/shop");
 }
 
 }  // namespace

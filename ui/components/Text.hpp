@@ -30,6 +30,14 @@ class Text {
     bool bestFit = false;
     float minSize = 10;
     float maxSize = 60;
+    // Drawn under the letters so they read over any background: an outline `outlineWidth` canvas
+    // units thick (copies of the glyphs around them, 0 = none) and a shadow copy moved by
+    // `shadowOffset` (canvas units, y up). Numbers over the race and titles use both.
+    Color outlineColor = Color::black;
+    float outlineWidth = 0;
+    bool shadow = false;
+    Color shadowColor{0, 0, 0, 0.5f};
+    Vec2 shadowOffset{0, -4};
 
     // The string shown: the term's text or `text`.
     const std::string& Displayed(const Localization* localization) const;

@@ -39,8 +39,12 @@ void ImageCache::SetClock(std::function<double()> secondsNow) {
 }
 
 ImageState ImageCache::State(std::string_view source) {
-    if (const auto found = entries_.find(source); found != entries_.end()) return found->second.state;
+    if (const auto found = entries_.find(source); found != entries_.end()) {
+        found->second.lastUsedFrame = frame_;
+        return found->second.state;
+    }
     const auto [it, added] = entries_.emplace(std::string(source), Entry{});
+    it->second.lastUsedFrame = frame_;
     Start(it->first, it->second);
     return it->second.state;
 }
@@ -134,7 +138,9 @@ void ImageCache::Apply(ImageResult& result) {
     if (!result.warning.empty()) log_.Info("image " + result.source + ": " + result.warning);
     switch (result.outcome) {
         case ImageOutcome::ready:
+            residentBytes_ -= entry.image.rgba.size();
             entry.image = std::move(result.image);
+            residentBytes_ += entry.image.rgba.size();
             entry.image.version = nextVersion_++;
             entry.state = ImageState::ready;
             break;
@@ -148,10 +154,28 @@ void ImageCache::Apply(ImageResult& result) {
 }
 
 void ImageCache::Update() {
+    ++frame_;
     for (ImageResult& result : worker_->TakeResults()) Apply(result);
     const double now = now_();
     for (auto& [source, entry] : entries_)
         if (entry.download) WatchDownload(source, entry, now);
+    Trim();
+}
+
+void ImageCache::Trim() {
+    while (residentBytes_ > budgetBytes_) {
+        auto oldest = entries_.end();
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            const Entry& entry = it->second;
+            // What the last frame drew is likely drawn again now: keeping it avoids reloading a
+            // page's pictures every frame when they alone are over the budget.
+            if (entry.state != ImageState::ready || entry.lastUsedFrame + 1 >= frame_) continue;
+            if (oldest == entries_.end() || entry.lastUsedFrame < oldest->second.lastUsedFrame) oldest = it;
+        }
+        if (oldest == entries_.end()) return;
+        residentBytes_ -= oldest->second.image.rgba.size();
+        entries_.erase(oldest);
+    }
 }
 
 }  // namespace fr

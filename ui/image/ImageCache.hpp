@@ -12,9 +12,14 @@
 // Downloaded pictures are kept in the cache folder under a name made from a hash of the address,
 // written only once the bytes decode, so the next request of the same address needs no download.
 //
+// Decoded pictures are kept within a budget of bytes: past it, Update() forgets the pictures drawn
+// least recently (never one asked for in this frame or the one before), and the next request of a
+// forgotten picture loads it again (from the disk copy, for an address).
+//
 // The cache does not call the HTTP client's Poll(): the client may be shared, so whoever runs the
 // frame loop polls it once per frame, before Update().
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -40,6 +45,8 @@ class ImageCache {
     static constexpr const char* kPlaceholder = "ui/placeholder";
     // A download that receives nothing for this long is given up.
     static constexpr double kStallSeconds = 8.0;
+    // Decoded pictures kept by default: about eight finish photos.
+    static constexpr std::size_t kDefaultBudgetBytes = 16u * 1024u * 1024u;
 
     // `http` may be null: addresses then fail to the placeholder.
     ImageCache(Log& log, std::filesystem::path fileRoot, std::filesystem::path cacheFolder, HttpClient* http);
@@ -52,13 +59,19 @@ class ImageCache {
 
     // Where the picture stands; the first call for a name starts loading it.
     ImageState State(std::string_view source);
-    // The decoded picture once ready, else null. Stays valid as long as the cache.
+    // The decoded picture once ready, else null. Stays valid until the next Update().
     const DecodedImage* Pixels(std::string_view source) const;
     // The source itself when ready, else the placeholder's sprite name.
     std::string_view DrawName(std::string_view source);
 
     // The clock the stall timer reads, in seconds (the steady clock unless set).
     void SetClock(std::function<double()> secondsNow);
+
+    // How many bytes of decoded pictures the cache keeps at most (as far as recent use allows).
+    void SetBudgetBytes(std::size_t bytes) { budgetBytes_ = bytes; }
+    std::size_t budgetBytes() const { return budgetBytes_; }
+    // Bytes of the decoded pictures held now.
+    std::size_t residentBytes() const { return residentBytes_; }
 
   private:
     struct Entry {
@@ -67,6 +80,7 @@ class ImageCache {
         std::shared_ptr<HttpDownload> download;
         size_t lastBytes = 0;
         double lastProgressAt = 0.0;
+        uint64_t lastUsedFrame = 0;  // the cache's frame of the last State() asking for it
     };
 
     void Start(const std::string& source, Entry& entry);
@@ -74,6 +88,8 @@ class ImageCache {
     void Fail(const std::string& source, Entry& entry, const std::string& reason);
     void WatchDownload(const std::string& source, Entry& entry, double now);
     void Apply(ImageResult& result);
+    // Forgets the least recently used pictures while the held bytes are over the budget.
+    void Trim();
 
     Log& log_;
     std::filesystem::path fileRoot_;
@@ -81,6 +97,9 @@ class ImageCache {
     HttpClient* http_;
     std::function<double()> now_;
     uint64_t nextVersion_ = 1;
+    uint64_t frame_ = 1;  // counts Update() calls
+    std::size_t budgetBytes_ = kDefaultBudgetBytes;
+    std::size_t residentBytes_ = 0;
     std::map<std::string, Entry, std::less<>> entries_;
     std::unique_ptr<ImageWorker> worker_;  // last: its thread stops before the rest goes
 };

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.hpp"
+#include "engine/resources/MappedFile.hpp"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -37,25 +38,19 @@ float EstimatedAdvance(char32_t cp, float size) {
 
 constexpr int kBuckets[] = {32, 64, 128};
 
-// The font file's bytes, read once per process: the loading screen and the game each keep a Font
+// The font file's bytes, mapped once per process: the loading screen and the game each keep a Font
 // (each with its own caches and atlas, used from different threads) over the same bytes, which
-// stb_truetype only reads.
-using FontBytes = std::shared_ptr<const std::vector<unsigned char>>;
+// stb_truetype only reads. Mapped, only the pages of the glyphs drawn become resident.
+using FontBytes = std::shared_ptr<const MappedFile>;
 
 FontBytes ReadFontFile(const std::filesystem::path& file) {
     static std::mutex mutex;
-    static std::map<std::string, std::weak_ptr<const std::vector<unsigned char>>> loaded;
+    static std::map<std::string, std::weak_ptr<const MappedFile>> loaded;
     const std::lock_guard lock(mutex);
     const std::string key = file.generic_string();
     if (auto cached = loaded[key].lock()) return cached;
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) return nullptr;
-    const std::streamoff size = in.tellg();
-    if (size <= 0) return nullptr;
-    auto bytes = std::make_shared<std::vector<unsigned char>>(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes->data()), size)) return nullptr;
-    loaded[key] = bytes;
+    FontBytes bytes = MappedFile::Open(file);
+    if (bytes) loaded[key] = bytes;
     return bytes;
 }
 
@@ -137,6 +132,7 @@ bool Font::TryLoad(const std::filesystem::path& file) {
     if (!impl->data) return false;
     // A collection holds several faces; the first one is the regular face.
     const unsigned char* bytes = impl->data->data();
+    if (impl->data->size() < 12) return false;  // not even a font header
     const int offset = stbtt_GetFontOffsetForIndex(bytes, 0);
     if (offset < 0 || !stbtt_InitFont(&impl->info, bytes, offset)) return false;
     stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);

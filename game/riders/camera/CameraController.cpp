@@ -1,5 +1,6 @@
 #include "game/riders/camera/CameraController.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <string>
@@ -66,6 +67,7 @@ void CameraController::Start() {
 void CameraController::LateUpdate() {
     if (!started_) Start();
     if (!player) return;
+    RemoveJolt();
     const Vec3 target = player->position();
     switch (cam_mode) {
         case mode_end:
@@ -81,6 +83,48 @@ void CameraController::LateUpdate() {
             Follow(target);
             break;
     }
+    ApplyJolt();
+}
+
+// ---------------------------------------------------------------- jolts
+
+void CameraController::Shake(float strength) {
+    if (!(strength > 0.0f)) return;
+    shakeStrength_ = std::max(shakeLeft_ > 0 ? shakeStrength_ : 0.0f, std::min(strength, 1.0f));
+    shakeLeft_ = kShakeFrames;
+}
+
+void CameraController::Kick(float strength) {
+    if (!(strength > 0.0f)) return;
+    kickStrength_ = std::min(strength, 1.0f);
+    kickLeft_ = kKickFrames;
+}
+
+void CameraController::RemoveJolt() {
+    camera_.position -= joltApplied_;
+    joltApplied_ = Vec3{0.0f, 0.0f, 0.0f};
+}
+
+void CameraController::ApplyJolt() {
+    if (shakeLeft_ <= 0 && kickLeft_ <= 0) return;
+    Vec3 offset{0.0f, 0.0f, 0.0f};
+    if (shakeLeft_ > 0) {
+        // Two unrelated wobbles across and up, dying away: no random numbers, so a replay shakes alike.
+        const float k = static_cast<float>(shakeLeft_) / static_cast<float>(kShakeFrames);
+        const float f = static_cast<float>(shakeLeft_);
+        const float a = kShakeAmplitude * shakeStrength_ * k * k;
+        offset += Vec3{std::sin(f * 2.1f) * a, std::sin(f * 2.9f + 1.0f) * a * 0.7f, 0.0f};
+        --shakeLeft_;
+    }
+    if (kickLeft_ > 0) {
+        // Out quickly, back slowly.
+        const float t = 1.0f - static_cast<float>(kickLeft_) / static_cast<float>(kKickFrames);
+        const float push = kKickDistance * kickStrength_ * (t < 0.2f ? t / 0.2f : (1.0f - t) / 0.8f);
+        offset += Vec3{0.0f, -0.25f * push, -push};
+        --kickLeft_;
+    }
+    joltApplied_ = offset;
+    camera_.position += offset;
 }
 
 // ---------------------------------------------------------------- mode switches

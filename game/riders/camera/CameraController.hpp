@@ -66,6 +66,18 @@ class CameraController {
     // and pitches up with speed.
     float GetBoostFactor() const;
 
+    // ---- jolts (a knock-out, a dash) ----
+    // A shake of `strength` (0..1) that dies away over a third of a second.
+    void Shake(float strength);
+    // A short push back and down, as if the bike surged away from the camera.
+    void Kick(float strength);
+    // The offset the jolts add to the camera this frame (zero when still).
+    Vec3 jolt() const { return joltApplied_; }
+    static constexpr int kShakeFrames = 20;
+    static constexpr int kKickFrames = 18;
+    static constexpr float kShakeAmplitude = 0.22f;
+    static constexpr float kKickDistance = 0.7f;
+
     // Runs once per close-up, on the frame the swing reaches the rider's side: the finish photo.
     std::function<void()> onPhotoMoment;
 
@@ -124,6 +136,10 @@ class CameraController {
     void FollowPitch(float goal);
     float Speed() const;
     Node* FindBone() const;
+    // Takes last frame's jolt off before the behaviour runs, and puts this frame's on after it, so
+    // that the follow rule never chases its own shaking.
+    void RemoveJolt();
+    void ApplyJolt();
 
     Camera& camera_;
     const Clock& clock_;
@@ -133,6 +149,12 @@ class CameraController {
     bool started_ = false;
     bool photoTaken_ = false;
     mutable bool touchSpeedWarned_ = false;  // a broken touch speed is reported once
+    // Jolts count frames, not game time: a shake during slow motion still ends on time.
+    float shakeStrength_ = 0.0f;
+    int shakeLeft_ = 0;
+    float kickStrength_ = 0.0f;
+    int kickLeft_ = 0;
+    Vec3 joltApplied_{0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace fr

@@ -25,6 +25,8 @@ RaceCameraRig::RaceCameraRig(RaceScene& scene) : scene_(scene) {
     fov_->SetSpeedSource(speed);
     fov_->Fov_MaxParam = player.Fov_MaxParam;
     art_ = std::make_unique<ArtEnvironmentController>(view_, environment_, ctx.data);
+    // Headless rigs draw nothing: no scenery to lay.
+    art_->SetSceneryEnabled(ctx.camera != nullptr);
     curved_ = std::make_unique<CurvedControl>(environment_);
     curved_->CurveOrigin = player.node;
     curved_->x = kBendX;
@@ -34,6 +36,8 @@ RaceCameraRig::RaceCameraRig(RaceScene& scene) : scene_(scene) {
     player.camera.useGameCam = [this] { camera_->UseGameCam(); };
     player.camera.useRainbowCam = [this] { camera_->UseRainbowCam(); };
     player.camera.setFovMax = [this](float fov) { fov_->Fov_MaxParam = fov; };
+    player.camera.shake = [this](float strength) { camera_->Shake(strength); };
+    player.camera.kick = [this](float strength) { camera_->Kick(strength); };
     scene.levelManager().hooks.setSceneColor = [this] { art_->setColor(); };
 }
 

@@ -1,29 +1,27 @@
 #include "game/riders/props/ArtEnvironmentController.hpp"
 
+#include <memory>
+#include <string_view>
+
 #include "engine/render/Camera.hpp"
 #include "engine/render/RenderEnvironment.hpp"
 #include "game/data/GameData.hpp"
+#include "game/world/SceneryGenerator.hpp"
+#include "game/world/StagePalettes.hpp"
 
 namespace fr {
 
 namespace {
 
-constexpr Color Rgb(int r, int g, int b) {
-    return Color::FromBytes(r, g, b);
-}
+constexpr std::string_view kLadderArt[] = {"Highway 66", "Red Rock Canyon", "Midnight City", "Candy Valley",
+                                           "Sunset Coast"};
 
-const ArtEnvironmentController::Preset kStage1{Rgb(150, 230, 255), Rgb(144, 220, 255), 160, 180, 1.2f,
-                                               Rgb(255, 255, 220)};
-const ArtEnvironmentController::Preset kStage3{Rgb(102, 167, 243), Rgb(60, 151, 222), 50, 140, 0.8f,
-                                               Rgb(80, 170, 255)};
-const ArtEnvironmentController::Preset kStage4{Rgb(249, 230, 255), Rgb(255, 191, 255), 20, 331, 1.35f,
-                                               Rgb(255, 255, 220)};
-const ArtEnvironmentController::Preset kStage5{Rgb(255, 217, 188), Rgb(255, 211, 179), -65, 200, 0.85f,
-                                               Rgb(255, 222, 220)};
-const ArtEnvironmentController::Preset kOtherStage{Rgb(255, 208, 208), Rgb(255, 176, 150), 25, 200, 1.2f,
-                                                   Rgb(255, 255, 220)};
-const ArtEnvironmentController::Preset kShop{Rgb(249, 230, 255), Rgb(255, 191, 255), 20, 331, 1.35f,
-                                             Rgb(255, 255, 220)};
+// The scenery of one stage's art set looks the same every time the stage is ridden.
+uint64_t SceneryKey(const std::string& art, int stage) {
+    uint64_t h = 1469598103934665603ull;
+    for (const char c : art) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h ^ (static_cast<uint64_t>(stage) * 0x9E3779B97F4A7C15ull);
+}
 
 }  // namespace
 
@@ -31,43 +29,78 @@ ArtEnvironmentController::ArtEnvironmentController(Camera* camera, RenderEnviron
                                                    const GameData& data)
     : Camera_Color(camera), environment(env), data_(data) {}
 
-const ArtEnvironmentController::Preset& ArtEnvironmentController::StagePreset(int stage) {
-    switch (stage) {
-        case 1:
-            return kStage1;
-        case 3:
-            return kStage3;
-        case 4:
-            return kStage4;
-        case 5:
-            return kStage5;
-        default:
-            return kOtherStage;
-    }
+ArtEnvironmentController::Preset ArtEnvironmentController::PresetOf(const StagePalette& p) {
+    return Preset{p.skyHorizon, p.fogColor, p.fogStart, p.fogEnd, p.lightIntensity, p.lightColor};
 }
 
-const ArtEnvironmentController::Preset& ArtEnvironmentController::ShopPreset() {
-    return kShop;
+ArtEnvironmentController::Preset ArtEnvironmentController::StagePreset(int stage) {
+    const int n = static_cast<int>(std::size(kLadderArt));
+    const int slot = ((stage - 1) % n + n) % n;
+    return PresetOf(StagePalettes::Shared().Find(kLadderArt[slot]));
+}
+
+ArtEnvironmentController::Preset ArtEnvironmentController::ShopPreset() {
+    return PresetOf(StagePalettes::Shared().Shop());
+}
+
+std::string ArtEnvironmentController::CurrentArtSet() const {
+    if (data_.isNoviceGuide == 1) return std::string(StagePalettes::kDefaultArt);
+    const StageEntity* stage = data_.GetStageById(data_.CurrentStageLevel);
+    if (!stage) stage = data_.GetStageById(data_.getCurrentLevelByCountLevel());
+    if (stage && !stage->mapName.empty()) return stage->mapName;
+    const int n = static_cast<int>(std::size(kLadderArt));
+    const int slot = ((data_.getCurrentLevelByCountLevel() - 1) % n + n) % n;
+    return std::string(kLadderArt[slot]);
 }
 
 void ArtEnvironmentController::setColor() {
-    Apply(StagePreset(data_.getCurrentLevelByCountLevel()));
-    if (environment) environment->shadows = highEnd_ ? ShadowMode::soft : ShadowMode::none;
+    const std::string art = CurrentArtSet();
+    const StagePalette& palette = StagePalettes::Shared().Find(art);
+    Apply(palette);
+    if (!environment) return;
+    environment->shadows = highEnd_ ? ShadowMode::soft : ShadowMode::none;
+    BuildScenery(art, palette);
 }
 
 void ArtEnvironmentController::ShopColorSet() {
-    Apply(ShopPreset());
+    Apply(StagePalettes::Shared().Shop());
 }
 
-void ArtEnvironmentController::Apply(const Preset& preset) {
-    if (Camera_Color) Camera_Color->background = preset.sky;
+void ArtEnvironmentController::Apply(const StagePalette& p) {
+    if (Camera_Color) Camera_Color->background = p.skyHorizon;
     if (!environment) return;
-    environment->fog = true;
-    environment->fogColor = preset.fogColor;
-    environment->fogStart = preset.fogStart;
-    environment->fogEnd = preset.fogEnd;
-    environment->lightIntensity = preset.lightIntensity;
-    environment->lightColor = preset.lightColor;
+    RenderEnvironment& env = *environment;
+    env.fog = true;
+    env.fogColor = p.fogColor;
+    env.fogStart = p.fogStart;
+    env.fogEnd = p.fogEnd;
+    env.lightIntensity = p.lightIntensity;
+    env.lightColor = p.lightColor;
+    env.lightDirection = p.lightDirection;
+    env.ambientColor = p.ambient;
+    env.rimColor = p.rimColor;
+    env.rimStrength = p.rimStrength;
+    env.skyGradient = true;
+    env.skyTop = p.skyTop;
+    env.skyHorizon = p.skyHorizon;
+    env.sunColor = p.sunColor;
+    env.sunGlow = p.sunGlow;
+}
+
+void ArtEnvironmentController::BuildScenery(const std::string& art, const StagePalette& palette) {
+    if (!sceneryEnabled_) {
+        environment->backdrop.reset();
+        return;
+    }
+    const int stage = data_.isNoviceGuide == 1 ? 0 : data_.CurrentStageLevel;
+    if (environment->backdrop && art == sceneryArt_ && stage == sceneryStage_) return;
+    const StageEntity* entity = stage > 0 ? data_.GetStageById(stage) : nullptr;
+    // The builder rounds the track up past the stage's length; the run-out covers the rest.
+    const float length = entity ? static_cast<float>(entity->mapLength) + 200.0f : 3600.0f;
+    environment->backdrop =
+        std::make_shared<const Backdrop>(SceneryGenerator::Build(palette, length, SceneryKey(art, stage)));
+    sceneryArt_ = art;
+    sceneryStage_ = stage;
 }
 
 }  // namespace fr
