@@ -19,7 +19,7 @@
 namespace fr {
 
 class Clock;
-class DebugConfig;
+struct DebugConfig;
 class EventManager;
 class FEventSDK;
 class GameConfig;

@@ -18,7 +18,7 @@
 namespace fr {
 
 class Clock;
-class DebugConfig;
+struct DebugConfig;
 class EventManager;
 class FEventSDK;
 class GameData;

@@ -141,7 +141,7 @@ void KeyChestPage::PlaySmoke(Widget* smoke) {
     smoke->alpha = 1.0f;
     smoke->rect.localScale = {0.6f, 0.6f, 1};
     ScaleTo(s_.tweens, smoke->owner(), *smoke, 1.4f, 0.5f);
-    FadeTo(s_.tweens, smoke->owner(), *smoke, 0.0f, 0.5f).OnComplete([this, smoke] { Show(smoke, false); });
+    FadeTo(s_.tweens, smoke->owner(), *smoke, 0.0f, 0.5f).OnComplete([smoke] { Show(smoke, false); });
 }
 
 KeyChest::Opening KeyChestPage::ClickChest(int id) {
