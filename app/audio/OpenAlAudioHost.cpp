@@ -298,11 +298,28 @@ void OpenAlAudioHost::UpdateEngine() {
     const bool play = engineRunning_ && soundEnabled_;
     if (play && state != AL_PLAYING) {
         ApplyEngine();
-        // Started in one call, so the two loops stay in step and add up as one tone.
-        alSourcePlayv(static_cast<ALsizei>(engineSources_.size()), engineSources_.data());
+        PlayTogether(engineSources_);
     }
-    if (!play && state == AL_PLAYING)
-        alSourceStopv(static_cast<ALsizei>(engineSources_.size()), engineSources_.data());
+    if (!play && state == AL_PLAYING) StopTogether(engineSources_);
+}
+
+void OpenAlAudioHost::PlayTogether(const std::array<ALuint, 2>& sources) {
+#ifdef __EMSCRIPTEN__
+    // The browser's OpenAL throws inside alSourcePlayv; starting them back to back in the same
+    // frame keeps them in step there too, since the web audio clock only moves between frames.
+    for (ALuint source : sources) alSourcePlay(source);
+#else
+    // Started in one call, so the two loops stay in step and add up as one tone.
+    alSourcePlayv(static_cast<ALsizei>(sources.size()), sources.data());
+#endif
+}
+
+void OpenAlAudioHost::StopTogether(const std::array<ALuint, 2>& sources) {
+#ifdef __EMSCRIPTEN__
+    for (ALuint source : sources) alSourceStop(source);
+#else
+    alSourceStopv(static_cast<ALsizei>(sources.size()), sources.data());
+#endif
 }
 
 void OpenAlAudioHost::Close() {

@@ -87,6 +87,8 @@ class OpenAlAudioHost : public AudioHost {
     ALuint FreeVoice();
     bool MakeCurrent();
     void UpdateEngine();
+    static void PlayTogether(const std::array<ALuint, 2>& sources);
+    static void StopTogether(const std::array<ALuint, 2>& sources);
     void ApplyEngine();
     void ApplyMusic();
     void Close();
