@@ -106,7 +106,21 @@ UiRenderer::Resolved UiRenderer::RuntimeTexture(const std::string& name, ImageCa
     return {texture.id};
 }
 
+void UiRenderer::ForgetReleasedPictures(const ImageCache& images) {
+    // The cache keeps every picture drawn this frame or the last, so only pictures no page shows
+    // any more go; without this the driver would hold a copy of every photo ever shown.
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (ImageSource::IsRuntime(it->first) && !images.Pixels(it->first)) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void UiRenderer::ResolveImages(const DrawList& list, ImageCache* images) {
+    if (images) ForgetReleasedPictures(*images);
     frameTextures_.assign(1, Resolved{});
     if (!list.images) return;
     for (const std::string& name : *list.images)

@@ -74,6 +74,8 @@ class UiRenderer {
     void BuildSpriteAtlas();
     // This frame's texture for every image id of the list.
     void ResolveImages(const DrawList& list, ImageCache* images);
+    // Deletes the textures of runtime pictures the image cache has let go of.
+    void ForgetReleasedPictures(const ImageCache& images);
     void AppendQuad(const UiQuad& quad);
     void Flush(const UiQuad& first, int height);
     // The texture an image quad samples (0 for flat colours and text, which sample none of it).
