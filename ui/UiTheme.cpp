@@ -1,9 +1,10 @@
 #include "ui/UiTheme.hpp"
 
 #include <cmath>
-#include <fstream>
+#include <optional>
 
 #include "engine/core/Log.hpp"
+#include "engine/resources/JsonText.hpp"
 
 namespace fr {
 
@@ -103,19 +104,20 @@ const UiTheme& UiTheme::BuiltIn() {
 }
 
 bool UiTheme::LoadFile(const std::filesystem::path& file, std::string_view source, Log& log) {
-    std::ifstream in(file);
-    if (!in) {
-        log.Warning(std::string(source) + ": file not found; using the built-in theme");
+    // The shared reader refuses pipes, folders, huge files and absurd nesting instead of hanging.
+    std::string problem;
+    const std::optional<std::string> text = JsonText::ReadFile(file, problem);
+    if (!text) {
+        log.Warning(std::string(source) + ": file not found or unreadable (" + problem +
+                    "); using the built-in theme");
         return false;
     }
-    json parsed;
-    try {
-        parsed = json::parse(in);
-    } catch (const json::parse_error& e) {
-        log.Error(std::string(source) + ": not valid JSON (" + e.what() + "); using the built-in theme");
+    const std::optional<json> parsed = JsonText::Parse(*text, problem);
+    if (!parsed) {
+        log.Error(std::string(source) + ": not valid JSON (" + problem + "); using the built-in theme");
         return false;
     }
-    return Merge(parsed, source, log);
+    return Merge(*parsed, source, log);
 }
 
 bool UiTheme::Merge(const json& theme, std::string_view source, Log& log) {

@@ -1,11 +1,12 @@
 #include "game/world/StagePalettes.hpp"
 
-#include <fstream>
+#include <optional>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.hpp"
+#include "engine/resources/JsonText.hpp"
 
 namespace fr {
 
@@ -164,17 +165,19 @@ StagePalettes::StagePalettes() : palettes_(BuiltIn()) {}
 
 bool StagePalettes::LoadFile(const std::filesystem::path& file, std::vector<std::string>& errors) {
     const std::string name = file.filename().string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back(name + ": cannot be opened; using the built-in palettes");
+    // The shared reader refuses pipes, folders, huge files and absurd nesting instead of hanging.
+    std::string problem;
+    const std::optional<std::string> text = JsonText::ReadFile(file, problem);
+    if (!text) {
+        errors.push_back(name + ": cannot be opened (" + problem + "); using the built-in palettes");
         return false;
     }
-    json document = json::parse(in, nullptr, false);
-    if (document.is_discarded()) {
-        errors.push_back(name + ": is not valid JSON; using the built-in palettes");
+    std::optional<json> document = JsonText::Parse(*text, problem);
+    if (!document) {
+        errors.push_back(name + ": is not valid JSON (" + problem + "); using the built-in palettes");
         return false;
     }
-    return Load(document, name, errors);
+    return Load(*document, name, errors);
 }
 
 bool StagePalettes::Load(const json& document, std::string_view source, std::vector<std::string>& errors) {

@@ -76,11 +76,13 @@ TEST_F(UiThemeTest, AFileOverridesNamesAndBrokenEntriesKeepTheBuiltInOnes) {
          *UiTheme::BuiltIn().FindColor("primary"), *UiTheme::BuiltIn().FindFontSize("title")},
         {"missing", nullptr, false, "file not found", *UiTheme::BuiltIn().FindColor("primary"),
          *UiTheme::BuiltIn().FindFontSize("title")},
+        {"nested past any theme", "deep", false, "not valid JSON", *UiTheme::BuiltIn().FindColor("primary"),
+         *UiTheme::BuiltIn().FindFontSize("title")},
     };
     for (const Case& c : cases) {
         log.ClearCaptured();
         const std::filesystem::path file = folder.path() / c.what / "theme.json";
-        if (c.file) Write(file, c.file);
+        if (c.file) Write(file, std::string_view(c.file) == "deep" ? std::string(100000, '[') : c.file);
         UiTheme theme;
         EXPECT_EQ(theme.LoadFile(file, "ui/theme.json", log), c.loads) << c.what;
         EXPECT_EQ(*theme.FindColor("primary"), c.primary) << c.what;

@@ -111,6 +111,8 @@ TEST(StagePalettesTest, BrokenOrMissingFilesKeepTheBuiltInPalettes) {
         std::ofstream(dir / "broken.json") << "{ \"palettes\": { \"Highway 66\": ";
         std::ofstream(dir / "list.json") << "[1, 2]";
         std::ofstream(dir / "wrong.json") << R"({"palettes": {"Midnight City": 3}, "shop": "Nowhere"})";
+        std::ofstream(dir / "deep.json") << std::string(100000, '[');
+        std::filesystem::create_directories(dir / "folder.json");
     }
     const struct {
         const char* file;
@@ -119,6 +121,8 @@ TEST(StagePalettesTest, BrokenOrMissingFilesKeepTheBuiltInPalettes) {
         {"missing.json", {"missing.json: cannot be opened"}},
         {"broken.json", {"broken.json: is not valid JSON"}},
         {"list.json", {"list.json: expected an object"}},
+        {"deep.json", {"deep.json: is not valid JSON"}},
+        {"folder.json", {"folder.json: cannot be opened"}},
         {"wrong.json",
          {"palettes.\"Midnight City\": expected an object", "wrong.json: shop: expected the name"}},
     };
