@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "app/gfx/Shaders.hpp"
+#include "app/gfx/UiShaders.hpp"
 #include "app/gfx/SpriteFactory.hpp"
 #include "ui/image/ImageCache.hpp"
 #include "ui/image/ImageSource.hpp"
