@@ -25,11 +25,13 @@ for skill in 0.2 0.8; do
   n=0 early=0 late=0
   # The last lines wait in the pipe after the simulator has exited, so the late sample is taken
   # a few hundred races before the end.
-  late_at=$((RACES > 700 ? RACES - 400 : RACES))
+  late_at=$((RACES > 700 ? RACES - 400 : (RACES * 4 + 4) / 5))
+  # A short run samples early on a fifth of the way instead of race 300.
+  early_at=$((RACES >= 1000 ? 300 : (RACES + 4) / 5))
   while IFS= read -r line; do
     printf '%s\n' "$line" >>"$out"
     n=$((n + 1))
-    if [ "$n" -eq 300 ]; then early=$(rss_kb "$pid"); fi
+    if [ "$n" -eq "$early_at" ]; then early=$(rss_kb "$pid"); fi
     if [ "$n" -eq "$late_at" ]; then late=$(rss_kb "$pid"); fi
   done <"$WORK/pipe-$skill"
   rc=0
@@ -62,9 +64,9 @@ for skill in 0.2 0.8; do
       }' "$out"; then
     fail=1
   fi
-  echo "soak: skill $skill: $n lines, resident memory ${early} kB at race 300, ${late} kB at race $late_at"
+  echo "soak: skill $skill: $n lines, resident memory ${early} kB at race $early_at, ${late} kB at race $late_at"
   if [ "$RACES" -ge 1000 ] && [ "$early" -gt 0 ] && [ $((late - early)) -gt "$MAX_GROWTH_KB" ]; then
-    echo "soak: skill $skill: resident memory grew by $((late - early)) kB between race 300 and race $late_at" >&2
+    echo "soak: skill $skill: resident memory grew by $((late - early)) kB between race $early_at and race $late_at" >&2
     fail=1
   fi
 done
