@@ -1,82 +1,25 @@
 // Heap allocations per race start: whole simulated races (the start screen's button, the track
 // build, the race, the results flow and the way back to the menu), counted by a replaced global
-// operator new. The first races fill pools, caches and pages, so the figure is the difference
-// between 8 races and 2, over the 6 races between.
+// operator new (the allocation tests' counter). The first races fill pools, caches and pages, so the figure
+// is the difference between 8 races and 2, over the 6 races between.
 //
 // The counter only counts while a benchmark switches it on; the other benchmarks of this program
 // pay one relaxed atomic load per allocation.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "alloc/CountingAllocator.hpp"
 #include "game/Game.hpp"
 #include "game/sim/Simulator.hpp"
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-std::atomic<long> gAllocatedBytes{0};
-
-void* CountedAlloc(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed)) {
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-        gAllocatedBytes.fetch_add(static_cast<long>(size), std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return CountedAlloc(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace fr {
 namespace {
 
-struct Counted {
-    long allocations = 0;
-    long bytes = 0;
-};
-
 // Runs `races` whole races on a fresh seeded game; what had been allocated after each one.
-std::vector<Counted> CountRaces(int races) {
+std::vector<alloc::Counts> CountRaces(int races) {
     GameOptions options;
     options.assetsDir = std::filesystem::path(FLIPRIDE_SOURCE_ASSETS);
     options.dataDir = std::filesystem::temp_directory_path() / "flipride-bench-alloc";
@@ -85,24 +28,23 @@ std::vector<Counted> CountRaces(int races) {
     options.echoLevel = LogLevel::Error;
     auto game = std::make_unique<Game>(std::move(options));
     Simulator sim(*game, SimOptions{});
-    std::vector<Counted> after;
+    std::vector<alloc::Counts> after;
     after.reserve(static_cast<size_t>(races) + 1);
     after.push_back({});
-    gAllocations = 0;
-    gAllocatedBytes = 0;
+    alloc::Reset();
     for (int i = 0; i < races; ++i) {
-        gCounting = true;
+        alloc::SetCounting(true);
         sim.RunRace();
-        gCounting = false;
-        after.push_back({gAllocations.load(), gAllocatedBytes.load()});
+        alloc::SetCounting(false);
+        after.push_back(alloc::Counted());
     }
     return after;
 }
 
 // Per race over races from+1 .. to.
-double PerRace(const std::vector<Counted>& after, int from, int to, bool bytes) {
-    const Counted& a = after[static_cast<size_t>(from)];
-    const Counted& b = after[static_cast<size_t>(to)];
+double PerRace(const std::vector<alloc::Counts>& after, int from, int to, bool bytes) {
+    const alloc::Counts& a = after[static_cast<size_t>(from)];
+    const alloc::Counts& b = after[static_cast<size_t>(to)];
     return static_cast<double>(bytes ? b.bytes - a.bytes : b.allocations - a.allocations) / (to - from);
 }
 
@@ -111,13 +53,22 @@ double PerRace(const std::vector<Counted>& after, int from, int to, bool bytes) 
 // prefabs' first parse included). allocs_per_race_after_8: races 9 to 14, when nearly everything a
 // track can hold has been laid once.
 void BM_RaceStartAllocations(benchmark::State& state) {
-    std::vector<Counted> after;
+    std::vector<alloc::Counts> after;
     for (auto _ : state) after = CountRaces(14);
     state.counters["allocs_per_race"] = PerRace(after, 2, 8, false);
     state.counters["alloc_kb_per_race"] = PerRace(after, 2, 8, true) / 1024.0;
     state.counters["allocs_per_race_after_8"] = PerRace(after, 8, 14, false);
 }
 BENCHMARK(BM_RaceStartAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Plays a given number of races and nothing else, for a heap profiler: the difference between the
+// profiles of /2 and /8 is what the six races between cost, call site by call site.
+//   heaptrack -o r2 flipride-bench --benchmark_filter='BM_Races/2$'   (and /8)
+//   heaptrack_print -d r2.zst r8.zst
+void BM_Races(benchmark::State& state) {
+    for (auto _ : state) CountRaces(static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_Races)->Arg(2)->Arg(8)->Arg(14)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace fr

@@ -2,6 +2,7 @@
 // The two should be about equal: contacts and rays only look at the track near the riders.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -90,14 +91,21 @@ struct Track {
         }
     }
 
-    // One frame as the riders drive it: move, cast the side ray (every rider) and the two ground
-    // rays (the player), then the physics step.
-    void Frame() {
+    // One frame as the riders drive it: move (leaning into a weave when `lean`, as riders steering
+    // between lanes do, so every rider's solid is turned anew), cast the side ray (every rider) and
+    // the two ground rays (the player), then the physics step.
+    void Frame(bool lean) {
+        ++frame;
         for (Node* r : riders) {
             Vec3 p = r->position();
             p.z += 0.6f;
             if (p.z > kLoopLength) p.z -= kLoopLength;
-            r->SetPosition(p);
+            if (lean) {
+                const float weave = std::sin(0.05f * static_cast<float>(frame) + p.x);
+                r->SetPositionAndRotation(p, Quat::FromEuler({0, -12.0f * weave, 9.0f * weave}));
+            } else {
+                r->SetPosition(p);
+            }
             benchmark::DoNotOptimize(world.Raycast(p + Vec3{0.1f, 0.1f, -0.4f}, Vec3::right, 0.8f, boost));
         }
         const Vec3 player = riders.front()->position();
@@ -105,22 +113,27 @@ struct Track {
         benchmark::DoNotOptimize(world.Raycast(player + Vec3{0, 1, -0.5f}, Vec3::down, 2, ground));
         world.Step(1.0f / 60.0f);
     }
+    int frame = 0;
 };
 
 void BM_PhysicsFrame(benchmark::State& state) {
     Track track(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    for (int i = 0; i < 120; ++i) track.Frame();  // settle: first contacts, pushed boxes
-    for (auto _ : state) track.Frame();
+    const bool lean = state.range(2) != 0;
+    for (int i = 0; i < 120; ++i) track.Frame(lean);  // settle: first contacts, pushed boxes
+    for (auto _ : state) track.Frame(lean);
     state.counters["colliders"] = static_cast<double>(track.world.colliderCount());
     state.counters["movingBodies"] = static_cast<double>(track.world.movingBodyCount());
 }
-// Arguments: items on the track, indexed colliders audited per step (16: the default).
+// Arguments: items on the track, indexed colliders audited per step (16: the default), riders
+// leaning (1) or riding straight (0).
 BENCHMARK(BM_PhysicsFrame)
-    ->ArgNames({"items", "audit"})
-    ->Args({1000, 16})
-    ->Args({20000, 16})
-    ->Args({1000, 0})
-    ->Args({20000, 0})
+    ->ArgNames({"items", "audit", "lean"})
+    ->Args({1000, 16, 0})
+    ->Args({20000, 16, 0})
+    ->Args({1000, 0, 0})
+    ->Args({20000, 0, 0})
+    ->Args({1000, 16, 1})
+    ->Args({20000, 16, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

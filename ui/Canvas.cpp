@@ -182,6 +182,23 @@ class Canvas::Builder {
         return b;
     }
 
+    // How a pass draws each glyph: moved by `offset` (widget units) in `tint` (each glyph's own
+    // colour when null), and, from the atlas's distance channel, with an outline and a shadow
+    // around it in the same quad (widths and offsets in widget units, y up).
+    struct GlyphPass {
+        Vec2 offset;
+        const Color* tint = nullptr;
+        bool letters = true;
+        const Color* outline = nullptr;
+        float outlineWidth = 0;
+        const Color* shadow = nullptr;
+        Vec2 shadowOffset;
+    };
+    // Atlas pixels a glyph quad reaches past the letter's box on each side.
+    struct Margins {
+        float left = 0, right = 0, top = 0, bottom = 0;
+    };
+
     void DrawText(const Widget& w, const Text& text, float alpha, const UiRect& clip) {
         if (!canvas_.font_ || !canvas_.font_->loaded()) return;
         const Affine2& m = w.localToScreen();
@@ -189,35 +206,158 @@ class Canvas::Builder {
         const UiRect& r = w.localRect();
         const TextLayout& layout =
             text.Layout(canvas_.font_, canvas_.localization_, {r.w, r.h}, pixelsPerUnit);
-        // Shadow under outline under letters, each pass over all glyphs so that no outline covers
-        // a neighbouring letter.
-        if (text.shadow) AddGlyphs(w, layout, r, text.shadowOffset, &text.shadowColor, alpha, clip);
-        if (text.outlineWidth > 0) {
-            // Four diagonal copies around the letter: with the glyphs' soft edges they close into a
-            // ring, at half the fill of eight (large HUD numbers are much of the UI's pixels).
-            const float e = text.outlineWidth * 0.85f;
-            const Vec2 ring[] = {{e, e}, {-e, e}, {e, -e}, {-e, -e}};
-            for (const Vec2& offset : ring) AddGlyphs(w, layout, r, offset, &text.outlineColor, alpha, clip);
+        const bool outlined = text.outlineWidth > 0;
+        if (!outlined && !text.shadow) {
+            AddGlyphs(w, layout, r, {}, alpha, clip, pixelsPerUnit);
+            return;
         }
-        AddGlyphs(w, layout, r, Vec2::zero, nullptr, alpha, clip);
+        GlyphPass under;
+        if (outlined) {
+            under.outline = &text.outlineColor;
+            under.outlineWidth = text.outlineWidth;
+        }
+        if (text.shadow) {
+            under.shadow = &text.shadowColor;
+            under.shadowOffset = text.shadowOffset;
+        }
+        if (outlined && !Fits(layout, under.outlineWidth, {}, pixelsPerUnit)) {
+            DrawCopies(w, text, layout, r, alpha, clip, pixelsPerUnit);
+            return;
+        }
+        if (text.shadow && !Fits(layout, under.outlineWidth, text.shadowOffset, pixelsPerUnit)) {
+            // Too far for the glyph's padding: the shadow goes first, as a copy of the letters.
+            GlyphPass shadow;
+            shadow.offset = text.shadowOffset;
+            shadow.tint = &text.shadowColor;
+            AddGlyphs(w, layout, r, shadow, alpha, clip, pixelsPerUnit);
+            under.shadow = nullptr;
+            under.shadowOffset = Vec2::zero;
+        }
+        if (!under.outline && !under.shadow) {
+            AddGlyphs(w, layout, r, {}, alpha, clip, pixelsPerUnit);
+            return;
+        }
+        if (UnderReachesNeighbour(layout, under, pixelsPerUnit)) {
+            // One glyph's outline would cover the next one's letter: outlines first, then letters.
+            under.letters = false;
+            AddGlyphs(w, layout, r, under, alpha, clip, pixelsPerUnit);
+            AddGlyphs(w, layout, r, {}, alpha, clip, pixelsPerUnit);
+            return;
+        }
+        AddGlyphs(w, layout, r, under, alpha, clip, pixelsPerUnit);
     }
 
-    // The glyphs moved by `offset` (widget units), in `tint` (each glyph's own colour when null).
-    void AddGlyphs(const Widget& w, const TextLayout& layout, const UiRect& r, Vec2 offset, const Color* tint,
-                   float alpha, const UiRect& clip) {
+    // Shadow under outline under letters as copies of the glyphs, each pass over all of them so
+    // that no outline covers a neighbouring letter: for outlines wider than the atlas keeps room
+    // for around a glyph.
+    void DrawCopies(const Widget& w, const Text& text, const TextLayout& layout, const UiRect& r, float alpha,
+                    const UiRect& clip, float pixelsPerUnit) {
+        if (text.shadow) {
+            GlyphPass shadow;
+            shadow.offset = text.shadowOffset;
+            shadow.tint = &text.shadowColor;
+            AddGlyphs(w, layout, r, shadow, alpha, clip, pixelsPerUnit);
+        }
+        // Four diagonal copies around the letter: with the glyphs' soft edges they close into a
+        // ring, at half the fill of eight.
+        const float e = text.outlineWidth * 0.85f;
+        const Vec2 ring[] = {{e, e}, {-e, e}, {e, -e}, {-e, -e}};
+        for (const Vec2& offset : ring) {
+            GlyphPass copy;
+            copy.offset = offset;
+            copy.tint = &text.outlineColor;
+            AddGlyphs(w, layout, r, copy, alpha, clip, pixelsPerUnit);
+        }
+        AddGlyphs(w, layout, r, {}, alpha, clip, pixelsPerUnit);
+    }
+
+    // Canvas units per atlas pixel of a glyph, across and down.
+    static Vec2 GlyphScale(const LaidGlyph& g) {
+        return {g.uv.w > 0 ? g.rect.w / g.uv.w : 1.0f, g.uv.h > 0 ? g.rect.h / g.uv.h : 1.0f};
+    }
+
+    // The outline edge is smoothed over about a screen pixel: half of it lies outside the width.
+    static float EdgeSoftness(Vec2 scale, float pixelsPerUnit) {
+        const float atlasPerScreen = 1.0f / std::max(1e-6f, std::min(scale.x, scale.y) * pixelsPerUnit);
+        return 0.5f * atlasPerScreen + 0.5f;
+    }
+
+    static Margins MarginsFor(const LaidGlyph& g, const GlyphPass& pass, float pixelsPerUnit) {
+        const Vec2 k = GlyphScale(g);
+        const float ring =
+            pass.outline ? pass.outlineWidth / std::min(k.x, k.y) + EdgeSoftness(k, pixelsPerUnit) : 0;
+        const float sx = pass.shadow ? pass.shadowOffset.x / k.x : 0;
+        const float sy = pass.shadow ? -pass.shadowOffset.y / k.y : 0;  // atlas rows run down
+        return {std::max(ring, -sx), std::max(ring, sx), std::max(ring, -sy), std::max(ring, sy)};
+    }
+
+    // Whether every glyph's padding holds an outline this wide plus a shadow this far away (the
+    // shadow is read back from the letter's own padding).
+    static bool Fits(const TextLayout& layout, float outlineWidth, Vec2 shadowOffset, float pixelsPerUnit) {
         for (const LaidGlyph& g : layout.glyphs()) {
+            const Vec2 k = GlyphScale(g);
+            const float ring =
+                outlineWidth > 0 ? outlineWidth / std::min(k.x, k.y) + EdgeSoftness(k, pixelsPerUnit) : 0;
+            const float sx = std::fabs(shadowOffset.x / k.x), sy = std::fabs(shadowOffset.y / k.y);
+            if (std::max({ring, sx, sy}) + std::max(sx, sy) > g.pad) return false;
+        }
+        return true;
+    }
+
+    // A glyph's box in the layout grown by its margins (layout units, y down).
+    static UiRect Grown(const LaidGlyph& g, const Margins& mg) {
+        const Vec2 k = GlyphScale(g);
+        return {g.rect.x - mg.left * k.x, g.rect.y - mg.top * k.y, g.rect.w + (mg.left + mg.right) * k.x,
+                g.rect.h + (mg.top + mg.bottom) * k.y};
+    }
+
+    static bool UnderReachesNeighbour(const TextLayout& layout, const GlyphPass& pass, float pixelsPerUnit) {
+        const auto& glyphs = layout.glyphs();
+        if (glyphs.size() > 64) return true;  // long text: not worth the pairs
+        for (size_t i = 0; i < glyphs.size(); ++i) {
+            const UiRect grown = Grown(glyphs[i], MarginsFor(glyphs[i], pass, pixelsPerUnit));
+            for (size_t j = 0; j < glyphs.size(); ++j)
+                if (j != i && Overlaps(grown, glyphs[j].rect)) return true;
+        }
+        return false;
+    }
+
+    void AddGlyphs(const Widget& w, const TextLayout& layout, const UiRect& r, const GlyphPass& pass,
+                   float alpha, const UiRect& clip, float pixelsPerUnit) {
+        const bool effects = pass.outline || pass.shadow;
+        for (const LaidGlyph& g : layout.glyphs()) {
+            const Margins mg = effects ? MarginsFor(g, pass, pixelsPerUnit) : Margins{};
+            const UiRect box = effects ? Grown(g, mg) : g.rect;
             // Box coordinates run down from the top-left corner; the widget's space runs up.
-            const UiRect local{r.x + g.rect.x + offset.x, r.y + r.h - g.rect.y - g.rect.h + offset.y,
-                               g.rect.w, g.rect.h};
+            const UiRect local{r.x + box.x + pass.offset.x, r.y + r.h - box.y - box.h + pass.offset.y, box.w,
+                               box.h};
             UiQuad q = QuadFor(w, local);
             if (!Overlaps(q.rect, clip)) continue;
-            q.uv = g.uv;  // atlas pixels until the list is finished
-            q.color = tint ? Color{tint->r, tint->g, tint->b, tint->a * g.color.a} : g.color;
-            q.color.a *= alpha;
-            if (q.color.a <= 0.0f) continue;
+            // Atlas pixels until the list is finished.
+            q.uv = {g.uv.x - mg.left, g.uv.y - mg.top, g.uv.w + mg.left + mg.right,
+                    g.uv.h + mg.top + mg.bottom};
+            q.color = pass.tint ? Color{pass.tint->r, pass.tint->g, pass.tint->b, pass.tint->a * g.color.a}
+                                : g.color;
+            q.color.a *= pass.letters ? alpha : 0.0f;
+            if (effects) AddEffects(q, g, pass, alpha);
+            if (q.color.a <= 0.0f && q.outlineColor.a <= 0.0f && q.shadowColor.a <= 0.0f) continue;
             q.texture = UiTexture::glyphAtlas;
             q.clip = clip;
             out_.quads.push_back(q);
+        }
+    }
+
+    static void AddEffects(UiQuad& q, const LaidGlyph& g, const GlyphPass& pass, float alpha) {
+        const Vec2 k = GlyphScale(g);
+        if (pass.outline) {
+            q.outlineColor = *pass.outline;
+            q.outlineColor.a *= g.color.a * alpha;
+            q.outlineWidth = pass.outlineWidth / std::min(k.x, k.y);
+        }
+        if (pass.shadow) {
+            q.shadowColor = *pass.shadow;
+            q.shadowColor.a *= g.color.a * alpha;
+            q.shadowOffset = {pass.shadowOffset.x / k.x, -pass.shadowOffset.y / k.y};
         }
     }
 
@@ -361,7 +501,7 @@ void Canvas::BuildDrawList(DrawList& out) {
     for (const auto& page : root_->children_) builder.Draw(*page, 1.0f, screen);
     out.images = &imageNames_;
     if (font_) {
-        out.atlas = font_->atlas().View();
+        out.atlas = font_->atlas().TakeChanges();
         // Glyph quads carry atlas pixels while the atlas may still grow; normalise them now.
         const float iw = 1.0f / static_cast<float>(out.atlas.width);
         const float ih = 1.0f / static_cast<float>(out.atlas.height);

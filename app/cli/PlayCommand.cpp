@@ -1,19 +1,16 @@
 #include "app/cli/PlayCommand.hpp"
 
-#include <unistd.h>
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string_view>
 #include <thread>
 
@@ -23,8 +20,9 @@
 #include "app/gfx/RenderFxHost.hpp"
 #include "app/gfx/Renderer.hpp"
 #include "app/platform/DataFolder.hpp"
-#include "app/platform/DesktopDeviceFacts.hpp"
+#include "app/platform/DesktopGame.hpp"
 #include "app/platform/DesktopStartup.hpp"
+#include "app/platform/ProcessClock.hpp"
 #include "app/services/DesktopAdHost.hpp"
 #include "app/window/CanvasPointer.hpp"
 #include "app/window/FixedStepper.hpp"
@@ -58,27 +56,6 @@ constexpr int kPageSettleFrames = 150;
 
 double Milliseconds(SteadyClock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-// Time since the kernel started this process (exec, loading and all), from /proc; negative when
-// it cannot be read.
-double MillisecondsSinceProcessStart() {
-    std::ifstream statFile("/proc/self/stat");
-    std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
-    const size_t close = stat.rfind(')');  // the command name may hold spaces
-    std::ifstream uptimeFile("/proc/uptime");
-    double uptime = -1.0;
-    uptimeFile >> uptime;
-    if (close == std::string::npos || uptime < 0) return -1.0;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    // Fields after the name start at 3 (state); the start time is field 22.
-    for (int i = 3; i < 22 && fields >> field;) ++i;
-    unsigned long long startTicks = 0;
-    if (!(fields >> startTicks)) return -1.0;
-    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-    if (ticksPerSecond <= 0) return -1.0;
-    return (uptime - static_cast<double>(startTicks) / static_cast<double>(ticksPerSecond)) * 1000.0;
 }
 
 std::string CheckSide(const char* what, int value) {
@@ -162,17 +139,22 @@ RenderEnvironment LevelLookFor(const DeviceFacts& facts, std::optional<int> forc
     return environment;
 }
 
+// One frame of the loader's page.
+void DrawLoadingFrame(Window& window, Renderer& renderer, LoadingScreen& screen) {
+    window.PollEvents();
+    FrameInput input;
+    input.width = window.framebufferWidth();
+    input.height = window.framebufferHeight();
+    input.widgets = &screen.Build(input.width, input.height);
+    renderer.DrawFrame(input);
+    window.SwapBuffers();
+}
+
 // Draws the loader's page until the loading scene is done (or the window is closed).
 void ShowLoadingPage(Window& window, Renderer& renderer, LoadingScreen& screen,
                      std::future<PlaySession>& loading) {
     while (loading.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-        window.PollEvents();
-        FrameInput input;
-        input.width = window.framebufferWidth();
-        input.height = window.framebufferHeight();
-        input.widgets = &screen.Build(input.width, input.height);
-        renderer.DrawFrame(input);
-        window.SwapBuffers();
+        DrawLoadingFrame(window, renderer, screen);
         if (window.ShouldClose()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
@@ -240,24 +222,36 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
     // the window's start-up: they mostly wait on the loader's frame pacing and the disk, the window
     // mostly on the GL driver. The game waits for the machine's facts, which need the GL context.
     // Start-up moments, for --stats: what the first frame waited for.
-    const double startedMs = MillisecondsSinceProcessStart();
+    const double startedMs = ProcessClock::MillisecondsSinceStart();
     const auto startedAt = SteadyClock::now();
     auto sinceStart = [&](SteadyClock::time_point t) { return startedMs + Milliseconds(t - startedAt); };
     SteadyClock::time_point loadedAt{}, builtAt{};  // written by the loading thread before its result
 
-    auto loadingScreen = std::make_shared<LoadingScreen>(ResolveAssetsFolder(common.assetsDir, common.argv0));
     auto fx = std::make_unique<RenderFxHost>();
     RenderFxHost* effects = fx.get();
     // The finish photos read back the frames this window draws.
     auto grabberOwned = std::make_unique<GlFrameGrabber>();
     GlFrameGrabber* grabber = grabberOwned.get();
     std::promise<std::optional<DeviceFacts>> factsPromise;
-    std::future<PlaySession> loading =
-        std::async(std::launch::async, [&common, &args, &loadedAt, &builtAt, loadingScreen,
-                                        facts = factsPromise.get_future(), fx = std::move(fx),
-                                        grabberOwned = std::move(grabberOwned)]() mutable {
-            GameOptions options =
-                StartUp(common, [&](const LoadingManager& loader) { loadingScreen->Report(loader); });
+    // The loading page (its font and page file) and the machine's processor and memory facts are
+    // read on the loading thread too, while the window opens: the main thread needs the page for
+    // its first frame and the facts after it.
+    std::promise<std::shared_ptr<LoadingScreen>> screenPromise;
+    std::future<std::shared_ptr<LoadingScreen>> screenReady = screenPromise.get_future();
+    std::promise<DeviceFacts> machinePromise;
+    std::future<DeviceFacts> machineReady = machinePromise.get_future();
+    std::future<PlaySession> loading = std::async(
+        std::launch::async, [&common, &args, &loadedAt, &builtAt, screen = std::move(screenPromise),
+                             machineFacts = std::move(machinePromise), facts = factsPromise.get_future(),
+                             fx = std::move(fx), grabberOwned = std::move(grabberOwned)]() mutable {
+            auto loadingScreen =
+                std::make_shared<LoadingScreen>(ResolveAssetsFolder(common.assetsDir, common.argv0));
+            screen.set_value(loadingScreen);
+            GameOptions desktop = DesktopGameOptions(common);
+            machineFacts.set_value(desktop.deviceFacts);
+            GameOptions options = StartUp(common, std::move(desktop), [&](const LoadingManager& loader) {
+                loadingScreen->Report(loader);
+            });
             loadedAt = SteadyClock::now();
             std::optional<DeviceFacts> machine = facts.get();
             if (!machine) return PlaySession{};  // no window: the store is let go with the options
@@ -286,15 +280,23 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
     }
     const auto windowAt = SteadyClock::now();
     Renderer renderer(effects);
-    if (!renderer.Init(error)) {
+    const auto rendererFailed = [&] {
         factsPromise.set_value(std::nullopt);
         loading.get();
         std::cerr << "flipride: the renderer could not start: " << error << "\n";
         return 1;
-    }
+    };
+    if (!renderer.InitWidgets(error)) return rendererFailed();
+    // The loading page shows as soon as the interface can draw it; the game's facts and the
+    // scene's shaders are seen to after it, while the page is up.
+    std::shared_ptr<LoadingScreen> loadingScreen = screenReady.get();
+    DrawLoadingFrame(window, renderer, *loadingScreen);
+    const auto firstShownAt = SteadyClock::now();
+    if (!renderer.InitScene(error)) return rendererFailed();
     const auto rendererAt = SteadyClock::now();
-    const DeviceFacts facts = DesktopDeviceFacts().Read(
-        Renderer::DeviceName(), {window.framebufferWidth(), window.framebufferHeight()});
+    DeviceFacts facts = machineReady.get();
+    facts.graphicsDeviceName = Renderer::DeviceName();
+    facts.screen = {window.framebufferWidth(), window.framebufferHeight()};
     factsPromise.set_value(facts);
     // Warm the renderer up at the scale this machine's graphics level will render at.
     const RenderEnvironment look = LevelLookFor(facts, LevelIndex(args.graphicsLevel));
@@ -332,6 +334,9 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
     DrawList widgets;
     FixedStepper stepper;
     FrameStats stats;
+    // The first frame the player sees is the loading page's; "play" is the game's own first one.
+    stats.SetStartup(sinceStart(firstShownAt));
+    stats.SetStartupMark("main", startedMs);
     stats.SetStartupMark("window", sinceStart(windowAt));
     stats.SetStartupMark("renderer", sinceStart(rendererAt));
     stats.SetStartupMark("warm", sinceStart(warmAt));
@@ -392,15 +397,17 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
         }
         const bool pageDone = pageSeenAt >= 0 && ticks - pageSeenAt >= kPageSettleFrames;
         const bool lastFrame = (args.frames && ticks >= *args.frames) || pageDone;
-        if (lastFrame && args.screenshot) {
+        // The frame that writes the picture is not timed: the PNG encoding is no frame's work.
+        const bool picture = lastFrame && args.screenshot;
+        if (picture) {
             captured = true;
             screenshotFailed = !SaveScreenshot(*args.screenshot, input.width, input.height);
         }
         window.SwapBuffers();
         const auto shown = SteadyClock::now();
         if (frame == 0)
-            stats.SetStartup(MillisecondsSinceProcessStart());
-        else {
+            stats.SetStartupMark("play", sinceStart(shown));
+        else if (!picture) {
             stats.AddFrame(Milliseconds(shown - lastShown), renderer.drawCalls());
             stats.AddPhase(FramePhase::sim, Milliseconds(simulated - now));
             stats.AddPhase(FramePhase::ui, Milliseconds(laidOut - simulated));

@@ -12,6 +12,7 @@ namespace fr {
 void RenderBatches::Clear() {
     for (auto& list : opaque) list.clear();
     for (auto& list : transparent) list.clear();
+    shadows.clear();
     riders.clear();
     culled = 0;
 }
@@ -20,39 +21,52 @@ size_t RenderBatches::Count() const {
     size_t n = 0;
     for (const auto& list : opaque) n += list.size();
     for (const auto& list : transparent) n += list.size();
-    return n;
+    return n + shadows.size();
 }
 
-void RenderBatches::Add(PrimitiveShape shape, const Matrix4x4& model, Color color, bool emissive) {
+namespace {
+
+InstanceData Instance(const Matrix4x4& model, Color color, float emissive) {
     InstanceData d;
     std::memcpy(d.model, model.data(), sizeof d.model);
     d.color[0] = color.r;
     d.color[1] = color.g;
     d.color[2] = color.b;
     d.color[3] = color.a;
-    d.emissive = emissive ? 1.0f : 0.0f;
+    d.emissive = emissive;
+    return d;
+}
+
+}  // namespace
+
+void RenderBatches::Add(PrimitiveShape shape, const Matrix4x4& model, Color color, bool emissive) {
     auto& lists = color.a < 0.995f ? transparent : opaque;
-    lists[static_cast<size_t>(shape)].push_back(d);
+    lists[static_cast<size_t>(shape)].push_back(Instance(model, color, emissive ? 1.0f : 0.0f));
+}
+
+void RenderBatches::AddShadow(const Matrix4x4& model, Color color) {
+    shadows.push_back(Instance(model, color, 2.0f));
 }
 
 bool InstanceBatcher::IsRiderRoot(const Node& node) {
     return node.name == "PlayerRider" || node.name == "AIRider";
 }
 
-bool InstanceBatcher::Visible(const BatchView& view, Vec3 center, float radius) {
+bool InstanceBatcher::Visible(const BatchView& view, Vec3 center, float radius, float minAngularRadius) {
     const Vec3 seen = view.bend.Apply(center);
-    return Vec3::Distance(seen, view.eye) - radius <= view.maxDistance &&
+    const float distance = Vec3::Distance(seen, view.eye);
+    return distance - radius <= view.maxDistance && radius >= minAngularRadius * distance &&
            view.frustum.SphereVisible(seen, radius);
 }
 
 void InstanceBatcher::CollectBackdrop(const Backdrop& backdrop, const BatchView& view, RenderBatches& out) {
     for (const BackdropChunk& chunk : backdrop.chunks) {
-        if (!Visible(view, chunk.center, chunk.radius)) {
+        if (!Visible(view, chunk.center, chunk.radius, 0.0f)) {
             out.culled += chunk.pieces.size();
             continue;
         }
         for (const BackdropPiece& p : chunk.pieces) {
-            if (!Visible(view, p.model.GetPosition(), BoundingRadius(p.model))) {
+            if (!Visible(view, p.model.GetPosition(), BoundingRadius(p.model), view.minAngularRadius)) {
                 ++out.culled;
                 continue;
             }
@@ -62,13 +76,10 @@ void InstanceBatcher::CollectBackdrop(const Backdrop& backdrop, const BatchView&
 }
 
 void InstanceBatcher::AddRiderShadows(RenderBatches& out, float skyRoadY) {
-    std::array<BlobShadowDisc, 4> discs;
+    BlobShadowDisc disc;
     for (const RiderMark& r : out.riders) {
-        const int n =
-            BlobShadow::Place(r.position, r.yaw, BlobShadow::GroundBelow(r.position.y, skyRoadY), discs);
-        for (int i = 0; i < n; ++i)
-            out.Add(PrimitiveShape::Quad, discs[static_cast<size_t>(i)].model,
-                    discs[static_cast<size_t>(i)].color, true);
+        if (BlobShadow::Place(r.position, r.yaw, BlobShadow::GroundBelow(r.position.y, skyRoadY), disc))
+            out.AddShadow(disc.model, disc.color);
     }
 }
 
@@ -110,13 +121,14 @@ Matrix4x4 InstanceBatcher::Animated(const Node& node, const Matrix4x4& world, fl
 void InstanceBatcher::Collect(const Node& root, const BatchView& view, RenderBatches& out,
                               EffectNodeListener* effects) {
     if (!root.activeSelf()) return;
-    Visit(root, view, out, effects);
+    Visit(root, view, out, effects, false);
 }
 
 void InstanceBatcher::Visit(const Node& node, const BatchView& view, RenderBatches& out,
-                            EffectNodeListener* effects) {
+                            EffectNodeListener* effects, bool inRider) {
     const bool effectNode = IsEffectNode(node);
     if (IsRiderRoot(node)) {
+        inRider = true;
         const Matrix4x4 world = node.LocalToWorld();
         const Vec3 ahead{world(0, 2), world(1, 2), world(2, 2)};
         out.riders.push_back({world.GetPosition(), std::atan2(ahead.x, ahead.z) * 57.2957795f});
@@ -125,9 +137,10 @@ void InstanceBatcher::Visit(const Node& node, const BatchView& view, RenderBatch
     if (!node.visuals.empty() && !effectNode) {
         const Matrix4x4 world =
             node.extra.is_object() ? Animated(node, node.LocalToWorld(), view.time) : node.LocalToWorld();
+        const float smallest = std::max(view.minAngularRadius, inRider ? view.riderAngularRadius : 0.0f);
         for (const Primitive& p : node.visuals) {
             const Matrix4x4 model = PrimitiveMatrix(world, p);
-            if (!Visible(view, model.GetPosition(), BoundingRadius(model))) {
+            if (!Visible(view, model.GetPosition(), BoundingRadius(model), smallest)) {
                 ++out.culled;
                 continue;
             }
@@ -135,7 +148,7 @@ void InstanceBatcher::Visit(const Node& node, const BatchView& view, RenderBatch
         }
     }
     for (const auto& child : node.children())
-        if (child->activeSelf()) Visit(*child, view, out, effects);
+        if (child->activeSelf()) Visit(*child, view, out, effects, inRider);
 }
 
 }  // namespace fr

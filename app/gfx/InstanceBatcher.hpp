@@ -25,7 +25,8 @@ namespace fr {
 
 class Node;
 
-// Laid out as the GPU reads it: four matrix columns, the colour, then 1 for unlit.
+// Laid out as the GPU reads it: four matrix columns, the colour, then 1 for unlit (2 for unlit
+// and faded by the radius of each vertex: the blob shadows).
 struct InstanceData {
     float model[16];
     float color[4];
@@ -44,12 +45,14 @@ struct RiderMark {
 struct RenderBatches {
     std::array<std::vector<InstanceData>, kShapeCount> opaque;
     std::array<std::vector<InstanceData>, kShapeCount> transparent;  // alpha below 1, drawn last
+    std::vector<InstanceData> shadows;  // blob shadow discs, blended before the see-through ones
     std::vector<RiderMark> riders;
     size_t culled = 0;  // primitives thrown away
 
     void Clear();
     size_t Count() const;
     void Add(PrimitiveShape shape, const Matrix4x4& model, Color color, bool emissive);
+    void AddShadow(const Matrix4x4& model, Color color);
 };
 
 // What the camera sees this frame.
@@ -61,6 +64,9 @@ struct BatchView {
     // cover about a pixel (0.002 is a pixel's radius at 60 degrees over 580 pixels), yet costs
     // its whole mesh. 0 draws everything.
     float minAngularRadius = 0.0f;
+    // The same for the parts of a rider (under a rider's root), usually larger: a far rider drops
+    // its small parts (visor, pegs, levers) first, which cost a mesh each but read as nothing.
+    float riderAngularRadius = 0.0f;
     CurvedWorld bend;
     float time = 0.0f;  // seconds, for the little procedural motions (spinning coins)
 };
@@ -93,9 +99,9 @@ class InstanceBatcher {
     static float BoundingRadius(const Matrix4x4& model);
 
   private:
-    static bool Visible(const BatchView& view, Vec3 center, float radius);
+    static bool Visible(const BatchView& view, Vec3 center, float radius, float minAngularRadius);
     static void Visit(const Node& node, const BatchView& view, RenderBatches& out,
-                      EffectNodeListener* effects);
+                      EffectNodeListener* effects, bool inRider);
     static Matrix4x4 Animated(const Node& node, const Matrix4x4& world, float time);
 };
 

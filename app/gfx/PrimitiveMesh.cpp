@@ -270,6 +270,31 @@ void RoundedBox(std::vector<MeshVertex>& out) {
 
 }  // namespace
 
+std::vector<MeshVertex> PrimitiveMesh::BuildShadowDisc(int segments) {
+    segments = std::max(segments, 3);
+    std::vector<MeshVertex> out;
+    // Rings at these fractions of the radius; the renderer fades a blob's alpha by the radius of
+    // each vertex, so the rings set how smooth the fade looks.
+    const float rings[] = {0.0f, 0.35f, 0.7f, 1.0f};
+    const float kTwoPi = 6.28318530718f;
+    auto at = [&](int ring, int k) {
+        const float a = kTwoPi * static_cast<float>(k) / static_cast<float>(segments);
+        const float r = 0.5f * rings[ring];
+        return Vec3{r * std::cos(a), 0.0f, r * std::sin(a)};
+    };
+    for (int ring = 1; ring < 4; ++ring) {
+        for (int k = 0; k < segments; ++k) {
+            const Vec3 a = at(ring - 1, k), b = at(ring - 1, k + 1), c = at(ring, k + 1), d = at(ring, k);
+            if (ring == 1) {
+                Triangle(out, a, c, d, {0, 1, 0});
+            } else {
+                Quad(out, a, b, c, d, {0, 1, 0});
+            }
+        }
+    }
+    return out;
+}
+
 std::vector<MeshVertex> PrimitiveMesh::Build(PrimitiveShape shape) {
     std::vector<MeshVertex> out;
     switch (shape) {

@@ -25,6 +25,10 @@ class PrimitiveMesh {
     // One mesh per shape, each drawn with one instanced call.
     static constexpr int kShapeCount = kPrimitiveShapeCount;
     static std::vector<MeshVertex> Build(PrimitiveShape shape);
+    // The blob shadow's mesh: a flat disc in the xz plane, diameter 1, seen from above only, made
+    // of a fan and rings around its centre (`segments` around) so a fade by radius worked out per
+    // vertex still looks round.
+    static std::vector<MeshVertex> BuildShadowDisc(int segments = 16);
 };
 
 // A mesh with its shared corners merged: each distinct vertex once, triangles as indices into

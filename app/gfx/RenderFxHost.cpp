@@ -18,6 +18,13 @@ constexpr int kSparkleCount = 8;
 // Wind streaks per second at full amount, and how far ahead of the rider they appear: the rider
 // rides through them, so they stand still in the world and live only a moment.
 constexpr float kStreakRate = 60.0f;
+// Further than a rider travels between two frames even at a slow frame rate: a trail point this far
+// from the last one is a jump, not a move.
+constexpr float kMaxTrailStep = 6.0f;
+constexpr float kTrailPointSpacing = 0.35f;
+// Trails fade out towards the camera: gone this close, whole from this far (world units).
+constexpr float kTrailNearGone = 3.0f;
+constexpr float kTrailNearFull = 12.0f;
 constexpr float kStreakAheadMin = 6.0f;
 constexpr float kStreakAheadMax = 16.0f;
 
@@ -116,9 +123,20 @@ void RenderFxHost::See(const Node& node) {
         Trail& t = TrailFor(node);
         t.seen = true;
         const Vec3 at = node.position();
-        // Fast frame rates add no more segments than needed: a point every few centimetres.
-        if (t.emitting && (t.points.empty() || Vec3::Distance(t.points.front().position, at) > 0.05f))
-            t.points.push_front({at, 0.0f});
+        if (!t.emitting) {
+            t.broken = true;
+        } else if (t.points.empty() || t.broken ||
+                   Vec3::Distance(t.points.front().position, at) > kTrailPointSpacing) {
+            // However fast the frames come, a point every few decimetres: a ribbon costs a strip
+            // per point, and the head segment keeps it attached to its node in between. A jump
+            // further than a rider goes in a frame (a respawn, the road in the sky) starts anew.
+            const bool joined = !t.broken && !t.points.empty() &&
+                                Vec3::Distance(t.points.front().position, at) <= kMaxTrailStep;
+            t.points.push_front({at, 0.0f, joined});
+            t.broken = false;
+        }
+        t.head = at;
+        t.headLive = t.emitting;
     }
     const bool particleNode = node.extra.is_object() && node.extra.contains("particles");
     if (!particleNode && !emitters_.count(&node)) return;
@@ -308,18 +326,32 @@ void RenderFxHost::SpawnStreaks(float seconds) {
 void RenderFxHost::AdvanceTrail(Trail& t, float seconds, RenderBatches& out) const {
     for (TrailPoint& p : t.points) p.age += seconds;
     while (!t.points.empty() && t.points.back().age > t.time) t.points.pop_back();
+    // From the node as it is seen this frame to the newest point, then along the points.
+    if (t.headLive && t.seen && !t.points.empty())
+        AddTrailStrip(t, t.head, t.points.front().position, 0.0f, out);
     for (size_t i = 0; i + 1 < t.points.size(); ++i) {
-        const Vec3 a = t.points[i].position, b = t.points[i + 1].position;
-        const Vec3 along = b - a;
-        const float length = along.Length();
-        if (length < 1e-4f) continue;
-        const float fade = 1.0f - t.points[i].age / t.time;
-        // A flat strip lying along the segment, narrowing and fading with age.
-        const Quat turn = Quat::LookRotation(along / length, Vec3::up);
-        const Vec3 size{t.width * (0.3f + 0.7f * fade), 0.02f, length};
-        out.Add(PrimitiveShape::Box, Matrix4x4::TRS((a + b) * 0.5f, turn, size),
-                t.color.WithAlpha(t.color.a * fade), true);
+        if (!t.points[i].joined) continue;
+        AddTrailStrip(t, t.points[i].position, t.points[i + 1].position, t.points[i].age, out);
     }
+}
+
+void RenderFxHost::AddTrailStrip(const Trail& t, Vec3 a, Vec3 b, float age, RenderBatches& out) const {
+    const Vec3 along = b - a;
+    const float length = along.Length();
+    if (length < 1e-4f) return;
+    const float fade = std::max(0.0f, 1.0f - age / t.time);
+    float near = 1.0f;
+    if (eyeKnown_) {
+        const float distance = Vec3::Distance((a + b) * 0.5f, eye_);
+        near = std::clamp((distance - kTrailNearGone) / (kTrailNearFull - kTrailNearGone), 0.0f, 1.0f);
+        if (near <= 0.0f) return;
+    }
+    // A flat strip lying along the segment, narrowing and fading with age: the old end, which
+    // runs back under the chase camera, is nearly gone so the ribbon never reads as a slab.
+    const Quat turn = Quat::LookRotation(along / length, Vec3::up);
+    const Vec3 size{t.width * (0.3f + 0.7f * fade), 0.02f, length};
+    out.Add(PrimitiveShape::Box, Matrix4x4::TRS((a + b) * 0.5f, turn, size),
+            t.color.WithAlpha(t.color.a * fade * fade * near), true);
 }
 
 void RenderFxHost::AdvanceParticles(float seconds) {
@@ -397,6 +429,7 @@ void RenderFxHost::Advance(float seconds, RenderBatches& out) {
     for (auto& [node, trail] : trails_) {
         // A trail whose node left the scene (hidden or destroyed) stops growing and fades away.
         AdvanceTrail(trail, seconds, out);
+        if (!trail.seen) trail.broken = true;
         trail.seen = false;
     }
     AdvanceParticles(seconds);

@@ -45,6 +45,12 @@ class RenderFxHost : public FxHost, public EffectNodeListener {
 
     // After the walk: moves the particles and ribbons on by `seconds` and adds them to `out`.
     void Advance(float seconds, RenderBatches& out);
+    // Where the camera stands this frame: a trail fades out close to it, so a ribbon running back
+    // under the chase camera never fills the view with a see-through slab.
+    void SetEye(Vec3 eye) {
+        eye_ = eye;
+        eyeKnown_ = true;
+    }
 
     // Particles alive (puffs, sparks, confetti, streaks).
     size_t puffCount() const { return live_; }
@@ -64,10 +70,16 @@ class RenderFxHost : public FxHost, public EffectNodeListener {
     struct TrailPoint {
         Vec3 position;
         float age = 0.0f;
+        bool joined = false;  // a ribbon segment runs from here to the next older point
     };
     struct Trail {
         bool emitting = true;  // a trail node shown without being told anything leaves its ribbon
         bool seen = false;
+        // The next point starts a new ribbon: the node was out of the scene or not emitting, so
+        // joining it to the old points would lay a slab across wherever it went meanwhile.
+        bool broken = true;
+        Vec3 head{0.0f, 0.0f, 0.0f};  // where the node was seen last
+        bool headLive = false;        // emitting when it was seen there
         float time = 0.4f;
         float width = 0.15f;
         Color color{1.0f, 1.0f, 1.0f, 0.8f};
@@ -96,6 +108,7 @@ class RenderFxHost : public FxHost, public EffectNodeListener {
     void SpawnSparkle(Vec3 at, int count);
     void SpawnStreaks(float seconds);
     void AdvanceTrail(Trail& trail, float seconds, RenderBatches& out) const;
+    void AddTrailStrip(const Trail& trail, Vec3 from, Vec3 to, float age, RenderBatches& out) const;
     void AdvanceParticles(float seconds);
     void DrawParticle(const Particle& p, RenderBatches& out) const;
 
@@ -111,6 +124,8 @@ class RenderFxHost : public FxHost, public EffectNodeListener {
     Vec3 anchorPosition_{0.0f, 0.0f, 0.0f};
     float streaksOwed_ = 0.0f;
     float pendingSeconds_ = 0.0f;
+    Vec3 eye_{0.0f, 0.0f, 0.0f};
+    bool eyeKnown_ = false;
     unsigned seed_ = 12345u;
 };
 

@@ -18,13 +18,23 @@ namespace {
 
 // The top of the road in the sky (the track builder lays it 200 units up).
 constexpr float kSkyRoadY = 200.0f;
-// Far parts smaller than about a pixel are left out of the race view (see BatchView).
+// Far parts smaller than about a pixel are left out of the race view (see BatchView), and a far
+// rider's parts a little larger. Both at the window's size: a scene drawn smaller has larger pixels.
 constexpr float kMinAngularRadius = 0.002f;
+constexpr float kRiderAngularRadius = 0.0025f;
 
 }  // namespace
 
 bool Renderer::Init(std::string& error) {
-    return scene_.Init(error) && ui_.Init(error);
+    return InitWidgets(error) && InitScene(error);
+}
+
+bool Renderer::InitWidgets(std::string& error) {
+    return ui_.Init(error);
+}
+
+bool Renderer::InitScene(std::string& error) {
+    return scene_.Init(error);
 }
 
 void Renderer::DrawFrame(const FrameInput& f) {
@@ -42,14 +52,19 @@ void Renderer::DrawFrame(const FrameInput& f) {
     // Past the end of the fog everything is fog colour: no need to draw it.
     view.maxDistance = env.fog ? std::min(camera.farClip, std::max(env.fogEnd, 1.0f)) : camera.farClip;
     view.bend = CurvedWorld::From(env, camera);
-    view.minAngularRadius = kMinAngularRadius;
+    const float scale = std::clamp(env.renderScale, 0.1f, 1.0f);
+    view.minAngularRadius = kMinAngularRadius / scale;
+    view.riderAngularRadius = kRiderAngularRadius / scale;
     view.time = f.time;
 
     batches_.Clear();
     if (f.scene) InstanceBatcher::Collect(*f.scene, view, batches_, fx_);
     if (env.backdrop) InstanceBatcher::CollectBackdrop(*env.backdrop, view, batches_);
     InstanceBatcher::AddRiderShadows(batches_, kSkyRoadY);
-    if (fx_) fx_->Advance(f.seconds, batches_);
+    if (fx_) {
+        fx_->SetEye(camera.position);
+        fx_->Advance(f.seconds, batches_);
+    }
 
     scene_.Draw(batches_, camera, env, view.bend, f.focus, f.width, f.height);
     if (f.widgets) {
@@ -107,6 +122,12 @@ void Renderer::WarmUp(int width, int height, float renderScale, bool shadows) {
                 std::max(1, height));
     DrawList list;
     list.quads.push_back(UiQuad{});
+    // Outlined text has a program of its own: warm it too, or the first outlined label pays.
+    UiQuad text;
+    text.texture = UiTexture::glyphAtlas;
+    text.outlineColor = Color::black;
+    text.outlineWidth = 1;
+    list.quads.push_back(text);
     ui_.Draw(list, std::max(1, width), std::max(1, height));
     glFinish();
     batches_.Clear();

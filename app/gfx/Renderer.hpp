@@ -38,6 +38,10 @@ class Renderer {
 
     // Compiles the shaders and builds the meshes; needs a current GL 3.3 context.
     bool Init(std::string& error);
+    // Init in two halves, so that a loading page can show before the scene's shaders are built:
+    // widgets alone draw with only the interface half ready.
+    bool InitWidgets(std::string& error);
+    bool InitScene(std::string& error);
     // Without a camera or an environment only the widgets are drawn, over black.
     void DrawFrame(const FrameInput& frame);
     // Draws one of each shape out of sight so the driver prepares its shaders now, while the

@@ -44,14 +44,19 @@ void InstanceAttributes() {
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-    for (ShapeMesh& m : meshes_) {
+    auto release = [](ShapeMesh& m) {
         glDeleteBuffers(1, &m.vertices);
         glDeleteBuffers(1, &m.indices);
         glDeleteBuffers(kLists, m.instances.data());
         glDeleteVertexArrays(kLists, m.vao.data());
-    }
+    };
+    for (ShapeMesh& m : meshes_) release(m);
+    release(shadowDisc_);
     if (skyVertices_) glDeleteBuffers(1, &skyVertices_);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    if (skyGridVertices_) glDeleteBuffers(1, &skyGridVertices_);
+    if (skyGridIndices_) glDeleteBuffers(1, &skyGridIndices_);
+    if (skyGridVao_) glDeleteVertexArrays(1, &skyGridVao_);
     if (targetFbo_) glDeleteFramebuffers(1, &targetFbo_);
     if (targetColor_) glDeleteRenderbuffers(1, &targetColor_);
     if (targetDepth_) glDeleteRenderbuffers(1, &targetDepth_);
@@ -68,7 +73,9 @@ bool SceneRenderer::Init(std::string& error) {
         return false;
     if (!shadow_.Build("shadow", common + shaders::kShadowVertex, shaders::kShadowFragment, error))
         return false;
-    if (!sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
+    if (!sky_.Build("sky", shaders::kSkyVertex, std::string(shaders::kSkyColor) + shaders::kSkyFragment,
+                    error))
+        return false;
     // One triangle that covers the screen, wound clockwise like the meshes (the back faces are culled).
     const float corners[] = {-1.0f, -1.0f, -1.0f, 3.0f, 3.0f, -1.0f};
     glGenVertexArrays(1, &skyVao_);
@@ -80,12 +87,61 @@ bool SceneRenderer::Init(std::string& error) {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindVertexArray(0);
     for (int s = 0; s < kShapeCount; ++s)
-        BuildMesh(meshes_[static_cast<size_t>(s)], static_cast<PrimitiveShape>(s));
+        BuildMesh(meshes_[static_cast<size_t>(s)], PrimitiveMesh::Build(static_cast<PrimitiveShape>(s)));
+    BuildMesh(shadowDisc_, PrimitiveMesh::BuildShadowDisc(12));
     return true;
 }
 
-void SceneRenderer::BuildMesh(ShapeMesh& mesh, PrimitiveShape shape) {
-    const IndexedMesh built = IndexedMesh::From(PrimitiveMesh::Build(shape));
+bool SceneRenderer::EnsureSkyGrid() {
+    // Built the first time the low level draws a sky, so other levels do not compile it at start.
+    if (skyGridVao_) return true;
+    if (skyGridFailed_) return false;
+    std::string error;
+    if (!skyGrid_.Build("sky grid", std::string(shaders::kSkyColor) + shaders::kSkyGridVertex,
+                        shaders::kSkyGridFragment, error)) {
+        skyGridFailed_ = true;  // the full sky still draws
+        return false;
+    }
+    BuildSkyGrid();
+    return true;
+}
+
+void SceneRenderer::BuildSkyGrid() {
+    // Columns and rows of cells over the screen, wound clockwise like the full-screen triangle.
+    std::vector<float> corners;
+    for (int row = 0; row <= kSkyGridRows; ++row)
+        for (int column = 0; column <= kSkyGridColumns; ++column) {
+            corners.push_back(-1.0f + 2.0f * static_cast<float>(column) / kSkyGridColumns);
+            corners.push_back(-1.0f + 2.0f * static_cast<float>(row) / kSkyGridRows);
+        }
+    std::vector<std::uint16_t> indices;
+    const auto at = [](int column, int row) {
+        return static_cast<std::uint16_t>(row * (kSkyGridColumns + 1) + column);
+    };
+    for (int row = 0; row < kSkyGridRows; ++row)
+        for (int column = 0; column < kSkyGridColumns; ++column) {
+            const std::uint16_t a = at(column, row), b = at(column + 1, row), c = at(column + 1, row + 1),
+                                d = at(column, row + 1);
+            indices.insert(indices.end(), {a, d, c, a, c, b});
+        }
+    skyGridIndexCount_ = static_cast<GLsizei>(indices.size());
+    glGenVertexArrays(1, &skyGridVao_);
+    glGenBuffers(1, &skyGridVertices_);
+    glGenBuffers(1, &skyGridIndices_);
+    glBindVertexArray(skyGridVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyGridVertices_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyGridIndices_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::BuildMesh(ShapeMesh& mesh, const std::vector<MeshVertex>& triangles) {
+    const IndexedMesh built = IndexedMesh::From(triangles);
     mesh.indexCount = static_cast<GLsizei>(built.indices.size());
     glGenBuffers(1, &mesh.vertices);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
@@ -229,6 +285,7 @@ void SceneRenderer::UploadAll(const RenderBatches& batches) {
         Upload(meshes_[s], kSolid, batches.opaque[s]);
         Upload(meshes_[s], kSeeThrough, batches.transparent[s]);
     }
+    Upload(shadowDisc_, kSeeThrough, batches.shadows);
 }
 
 void SceneRenderer::UseLit(const LitLook& look, const RenderEnvironment& env, const CurvedWorld& bend) {
@@ -258,23 +315,31 @@ void SceneRenderer::UseLit(const LitLook& look, const RenderEnvironment& env, co
 }
 
 void SceneRenderer::DrawSky(const Camera& camera, const RenderEnvironment& env, float aspect) {
-    // Drawn at the far plane after the solids: the depth test leaves only the uncovered pixels.
+    // Drawn at the far plane after the solids: the depth test leaves only the uncovered pixels. The
+    // low level colours a grid's corners instead of every pixel.
+    const bool grid = env.qualityLevel <= 0 && EnsureSkyGrid();
+    const GlProgram& program = grid ? skyGrid_ : sky_;
     const float tanY = std::tan(camera.fieldOfView * 0.5f * 3.14159265f / 180.0f);
     const Vec3 f = camera.forward(), r = camera.right() * (tanY * aspect), u = camera.up() * tanY;
     const Vec3 toSun = env.lightDirection.SqrLength() > 1e-8f ? -env.lightDirection.Normalized() : Vec3::up;
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    sky_.Use();
-    glUniform3f(sky_.Uniform("uRayForward"), f.x, f.y, f.z);
-    glUniform3f(sky_.Uniform("uRayRight"), r.x, r.y, r.z);
-    glUniform3f(sky_.Uniform("uRayUp"), u.x, u.y, u.z);
-    glUniform3f(sky_.Uniform("uSkyTop"), env.skyTop.r, env.skyTop.g, env.skyTop.b);
-    glUniform3f(sky_.Uniform("uSkyHorizon"), env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b);
-    glUniform3f(sky_.Uniform("uSunColor"), env.sunColor.r, env.sunColor.g, env.sunColor.b);
-    glUniform3f(sky_.Uniform("uToSun"), toSun.x, toSun.y, toSun.z);
-    glUniform1f(sky_.Uniform("uSunGlow"), std::max(0.0f, env.sunGlow));
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    program.Use();
+    glUniform3f(program.Uniform("uRayForward"), f.x, f.y, f.z);
+    glUniform3f(program.Uniform("uRayRight"), r.x, r.y, r.z);
+    glUniform3f(program.Uniform("uRayUp"), u.x, u.y, u.z);
+    glUniform3f(program.Uniform("uSkyTop"), env.skyTop.r, env.skyTop.g, env.skyTop.b);
+    glUniform3f(program.Uniform("uSkyHorizon"), env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b);
+    glUniform3f(program.Uniform("uSunColor"), env.sunColor.r, env.sunColor.g, env.sunColor.b);
+    glUniform3f(program.Uniform("uToSun"), toSun.x, toSun.y, toSun.z);
+    glUniform1f(program.Uniform("uSunGlow"), std::max(0.0f, env.sunGlow));
+    if (grid) {
+        glBindVertexArray(skyGridVao_);
+        glDrawElements(GL_TRIANGLES, skyGridIndexCount_, GL_UNSIGNED_SHORT, nullptr);
+    } else {
+        glBindVertexArray(skyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     ++drawCalls_;
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
@@ -290,6 +355,13 @@ void SceneRenderer::DrawSeeThrough(const RenderBatches& batches) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    if (!batches.shadows.empty()) {
+        // On the road, under everything else see-through.
+        glBindVertexArray(shadowDisc_.vao[kSeeThrough]);
+        glDrawElementsInstanced(GL_TRIANGLES, shadowDisc_.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(batches.shadows.size()));
+        ++drawCalls_;
+    }
     DrawLists(batches, kSeeThrough);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -1,6 +1,7 @@
 #pragma once
 // Draws the batched scene: one instanced call per shape for the solid primitives, the sky over the
-// pixels they left, then the see-through ones blended on top; with soft shadows a depth pass from
+// pixels they left (on the low level a grid coloured at its corners), then the blob shadows and the
+// see-through ones blended on top; with soft shadows a depth pass from
 // the main light first, of the small solids near the player only (the road and the backdrop
 // receive shadows but cast none, so the map stays mostly empty and cheap to fill). The
 // scene goes into an offscreen image at the scene look's render scale and is stretched onto the
@@ -15,6 +16,7 @@
 #include "app/gfx/GlProgram.hpp"
 #include "app/gfx/InstanceBatcher.hpp"
 #include "app/gfx/PreviewCamera.hpp"
+#include "app/gfx/PrimitiveMesh.hpp"
 #include "engine/math/Matrix4x4.hpp"
 
 namespace fr {
@@ -68,7 +70,9 @@ class SceneRenderer {
         std::array<size_t, 3> capacity{};
     };
 
-    void BuildMesh(ShapeMesh& mesh, PrimitiveShape shape);
+    void BuildMesh(ShapeMesh& mesh, const std::vector<MeshVertex>& triangles);
+    bool EnsureSkyGrid();
+    void BuildSkyGrid();
     void Upload(ShapeMesh& mesh, int list, const std::vector<InstanceData>& data);
     void EnsureTarget(int width, int height);
     bool EnsureShadowMap();
@@ -86,11 +90,17 @@ class SceneRenderer {
     void DrawLitLists(const RenderBatches& batches);
     void DrawSeeThrough(const RenderBatches& batches);
 
-    GlProgram lit_, litShadowed_, shadow_, sky_;
+    GlProgram lit_, litShadowed_, shadow_, sky_, skyGrid_;
     const GlProgram* litInUse_ = &lit_;
     GLuint skyVao_ = 0, skyVertices_ = 0;
+    // The low level's sky: cells small enough that the halo round the sun still looks round.
+    static constexpr int kSkyGridColumns = 8, kSkyGridRows = 16;
+    GLuint skyGridVao_ = 0, skyGridVertices_ = 0, skyGridIndices_ = 0;
+    GLsizei skyGridIndexCount_ = 0;
+    bool skyGridFailed_ = false;
     std::array<std::vector<InstanceData>, kShapeCount> casters_;
     std::array<ShapeMesh, kShapeCount> meshes_{};
+    ShapeMesh shadowDisc_;  // the blob shadows, drawn from their own list
     GLuint targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
     GLuint shadowFbo_ = 0, shadowMap_ = 0;

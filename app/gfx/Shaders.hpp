@@ -54,6 +54,12 @@ void main() {
     vec3 toEye = uEye - world;
     vDistance = length(toEye);
     vAlpha = iColor.a;
+    if (iEmissive > 1.5) {
+        // A blob shadow: from its alpha at the centre to nothing at the rim.
+        float r = min(length(aPosition.xz) * 2.0, 1.0);
+        float k = 1.0 - r * r;
+        vAlpha *= k * k;
+    }
     if (iEmissive > 0.5) {
         vBase = iColor.rgb;
         vLight = vec3(0.0);
@@ -107,9 +113,31 @@ void main() {
 }
 )";
 
+// The sky's colour along a view direction: up the ray the horizon colour turns into the zenith's
+// (a narrow bright band at the horizon, most of the view in the zenith's colour), with a halo
+// round the sun and, when `disc` is set, its disc.
+inline constexpr const char* kSkyColor = R"(
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSunColor;
+uniform vec3 uToSun;
+uniform float uSunGlow;
+vec3 SkyColor(vec3 d, bool disc) {
+    float up = 1.0 - clamp(d.y * 2.5, 0.0, 1.0);
+    vec3 color = mix(uSkyTop, uSkyHorizon, up * up);
+    float s = max(dot(d, uToSun), 0.0);
+    float s2 = s * s;
+    float s8 = s2 * s2 * s2 * s2;
+    float s64 = s8 * s8 * s8 * s8 * s8 * s8 * s8 * s8;
+    color += uSunColor * (uSunGlow * (0.45 * s8 + 0.6 * s64));
+    if (disc) color += uSunColor * (smoothstep(0.9985, 0.9993, s) * step(0.01, uSunGlow));
+    return color;
+}
+)";
+
 // The sky: one triangle over the whole screen at the far plane, drawn after the solids so only the
-// pixels nothing covers are shaded. The view ray of each corner is interpolated; up the ray the
-// horizon colour turns into the zenith's, with a halo and a disc where the sun stands.
+// pixels nothing covers are shaded. The view ray of each corner is interpolated and coloured per
+// pixel.
 inline constexpr const char* kSkyVertex = R"(
 layout(location = 0) in vec2 aCorner;
 uniform vec3 uRayForward;
@@ -123,24 +151,33 @@ void main() {
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-uniform vec3 uSkyTop;
-uniform vec3 uSkyHorizon;
-uniform vec3 uSunColor;
-uniform vec3 uToSun;
-uniform float uSunGlow;
 in vec3 vRay;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec3 d = normalize(vRay);
-    // A narrow bright band at the horizon, most of the view in the zenith's colour.
-    float up = 1.0 - clamp(d.y * 2.5, 0.0, 1.0);
-    vec3 color = mix(uSkyTop, uSkyHorizon, up * up);
-    float s = max(dot(d, uToSun), 0.0);
-    float s2 = s * s;
-    float s8 = s2 * s2 * s2 * s2;
-    float s64 = s8 * s8 * s8 * s8 * s8 * s8 * s8 * s8;
-    color += uSunColor * (uSunGlow * (0.45 * s8 + 0.6 * s64) + smoothstep(0.9985, 0.9993, s) * step(0.01, uSunGlow));
-    fragColor = vec4(color, 1.0);
+    fragColor = vec4(SkyColor(normalize(vRay), true), 1.0);
+}
+)";
+
+// The low graphics level's sky: a grid over the screen coloured at its corners, so a pixel only
+// takes the interpolated colour. The gradient and the halo are smooth enough for the grid; the
+// sun's small disc is left out.
+inline constexpr const char* kSkyGridVertex = R"(
+layout(location = 0) in vec2 aCorner;
+uniform vec3 uRayForward;
+uniform vec3 uRayRight;
+uniform vec3 uRayUp;
+out vec3 vColor;
+void main() {
+    vColor = SkyColor(normalize(uRayForward + aCorner.x * uRayRight + aCorner.y * uRayUp), false);
+    gl_Position = vec4(aCorner, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyGridFragment = R"(
+in vec3 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 

@@ -173,6 +173,14 @@ Rgba RoundButton(float x, float y) {
     return {g, g, g, Grey(Coverage(d))};
 }
 
+// A shop cell's backdrop: a rounded square lit like a spotlight from its middle, so the tinted
+// picture on it stands out while the edges keep the quality's colour deep.
+Rgba Tile(float x, float y) {
+    const float glow = std::clamp(1.0f - std::hypot(x, y + 0.1f) * 0.75f, 0.0f, 1.0f);
+    const uint8_t g = Grey(0.62f + 0.38f * glow * glow);
+    return {g, g, g, Grey(Coverage(RoundedBoxDistance(x, y, 12.0f)))};
+}
+
 uint8_t Mix(uint8_t a, uint8_t b, float t) {
     return static_cast<uint8_t>(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t);
 }
@@ -258,7 +266,8 @@ std::string_view SpriteFactory::Alias(std::string_view name) {
 }
 
 bool SpriteFactory::HasOwnTexture(std::string_view name) {
-    for (std::string_view prefix : {"Flag/", "MapRectangleIcon/", "MapCircleIcon/", "SkinIcon/"})
+    // The shop's pictures are drawn when the shop first shows them, so they cost the start nothing.
+    for (std::string_view prefix : {"Flag/", "MapRectangleIcon/", "MapCircleIcon/", "SkinIcon/", "item/"})
         if (name.rfind(prefix, 0) == 0) return true;
     return false;
 }
@@ -273,14 +282,22 @@ const std::vector<std::string>& SpriteFactory::AtlasNames() {
         kWhite,           "ui/rounded",     "ui/button",  "ui/pill",     "ui/circle",     "ui/panel",
         "ui/roundButton", "ui/placeholder", "ui/wheel",   "coin",        "diamond",       "key",
         "icon/settings",  "icon/shop",      "icon/sign",  "icon/quests", "icon/activity", "icon/video",
-        "icon/play",      "icon/photo",     "icon/close", "icon/back",   "icon/stamina"};
+        "icon/play",      "icon/photo",     "icon/close", "icon/back",   "icon/stamina",  "ui/tile"};
     return names;
 }
 
 SpriteAtlas SpriteFactory::BuildAtlas() {
+    return BuildAtlas(AtlasNames());
+}
+
+SpriteAtlas SpriteFactory::BuildItemAtlas() {
+    const auto& pictures = SpriteIcons::ItemPictures();
+    return BuildAtlas(std::vector<std::string>(pictures.begin(), pictures.end()));
+}
+
+SpriteAtlas SpriteFactory::BuildAtlas(const std::vector<std::string>& names) {
     constexpr int kColumns = 8;
     const int stride = kSize + 2 * kGutter;
-    const auto& names = AtlasNames();
     const int rows = static_cast<int>((names.size() + kColumns - 1) / kColumns);
     SpriteAtlas atlas;
     atlas.pixels.width = kColumns * stride;
@@ -312,6 +329,7 @@ SpritePixels SpriteFactory::Make(std::string_view name) {
     if (name == "ui/button") return Paint(ButtonFace);
     if (name == "ui/panel") return Paint(Panel);
     if (name == "ui/roundButton") return Paint(RoundButton);
+    if (name == "ui/tile") return Paint(Tile);
     if (SpriteIcons::Has(name)) return PaintIcon(name);
     if (name == "ui/placeholder") return Paint(PicturePlaceholder);
     if (name.rfind("MapRectangleIcon/", 0) == 0 || name.rfind("MapCircleIcon/", 0) == 0) {

@@ -4,7 +4,8 @@
 // gold with a gold tint); flags ("Flag/<country>") are three coloured bands chosen from the
 // country code. Panel shapes for 9-slicing are white with anti-aliased corners: "ui/rounded"
 // (24-pixel corners), "ui/button" (the same, shaded top to bottom with a darker bottom lip),
-// "ui/pill" (fully round ends) and "ui/circle"; "ui/placeholder" is a grey picture frame with a
+// "ui/pill" (fully round ends), "ui/circle" and "ui/tile" (small corners, lit like a spotlight from
+// its middle: the shop cells' backdrop); "ui/placeholder" is a grey picture frame with a
 // sun and a mountain, drawn while a runtime picture loads or when it fails. Any other name is a
 // plain white square, which draws as the widget's flat colour. "ui/panel" is the rounded shape
 // with a light rim and a soft shadow round it, "ui/roundButton" a shaded circle with a lip, and
@@ -48,11 +49,17 @@ class SpriteFactory {
     static std::string_view Alias(std::string_view name);
     // Pictures drawn per name on a texture of their own: flags, stage badges ("MapCircleIcon/<map>",
     // "MapRectangleIcon/<map>": a little landscape coloured by the map's name) and shop icons
-    // ("SkinIcon/<item>": a helmet on a disc coloured by the item).
+    // ("SkinIcon/<item>": a helmet on a disc coloured by the item), and the shop's item pictures
+    // ("item/...", see SpriteIcons), drawn when the shop first shows them.
     static bool HasOwnTexture(std::string_view name);
     // The sprites the atlas holds, in cell order.
     static const std::vector<std::string>& AtlasNames();
     static SpriteAtlas BuildAtlas();
+    // The shop's item pictures (SpriteIcons::ItemPictures) in an atlas of their own, for a renderer
+    // that draws them from one texture built when the shop first needs one (about 20 ms of
+    // drawing, too much for every start); without it each picture has its own texture.
+    static SpriteAtlas BuildItemAtlas();
+    static SpriteAtlas BuildAtlas(const std::vector<std::string>& names);
 };
 
 }  // namespace fr

@@ -4,6 +4,7 @@
 // a dark rim (and dark details inside), so the widget's colour tints its face while the rim keeps
 // it readable on any button.
 #include <string_view>
+#include <vector>
 
 namespace fr {
 
@@ -16,9 +17,13 @@ struct IconPixel {
 class SpriteIcons {
   public:
     // Whether `name` ("icon/settings", "icon/shop", "icon/sign", "icon/quests", "icon/activity",
-    // "icon/video", "icon/photo", "icon/close", "icon/stamina", "icon/play", "icon/back", "ui/wheel")
-    // is one of them.
+    // "icon/video", "icon/photo", "icon/close", "icon/stamina", "icon/play", "icon/back", "ui/wheel",
+    // or one of ItemPictures) is one of them.
     static bool Has(std::string_view name);
+    // The shop's item pictures ("item/<kind>/<variant>": bikes by style, riders by headgear, trails
+    // and turbos by their mark, actions by their move), drawn like the icons in three tones so the
+    // item's colour tints the face and a darker shade of it the second tone.
+    static const std::vector<std::string_view>& ItemPictures();
     // The pixel at x, y in -1..1 (y up) of an icon `pixels` wide.
     static IconPixel Shade(std::string_view name, float x, float y, int pixels);
 };

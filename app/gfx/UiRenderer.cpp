@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 
-#include "app/gfx/UiShaders.hpp"
 #include "app/gfx/SpriteFactory.hpp"
+#include "app/gfx/UiShaders.hpp"
 #include "ui/image/ImageCache.hpp"
 #include "ui/image/ImageSource.hpp"
+#include "ui/render/DrawOrder.hpp"
 
 namespace fr {
 namespace {
@@ -20,6 +22,12 @@ int ClampPixels(float v) {
     return static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f));
 }
 
+void PackColor(const Color& c, uint8_t (&out)[4]) {
+    const float channels[] = {c.r, c.g, c.b, c.a};
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<uint8_t>(std::clamp(channels[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
 }  // namespace
 
 UiRenderer::~UiRenderer() {
@@ -27,24 +35,35 @@ UiRenderer::~UiRenderer() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (atlas_) glDeleteTextures(1, &atlas_);
     if (spriteAtlas_) glDeleteTextures(1, &spriteAtlas_);
+    if (itemAtlas_) glDeleteTextures(1, &itemAtlas_);
     for (auto& [name, texture] : textures_) glDeleteTextures(1, &texture.id);
 }
 
 bool UiRenderer::Init(std::string& error) {
     if (!program_.Build("ui", shaders::kUiVertex, shaders::kUiFragment, error)) return false;
+    if (!textProgram_.Build("ui text", shaders::kUiVertex, shaders::kUiTextFragment, error)) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const GLsizei stride = sizeof(Vertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(2 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(8 * sizeof(float)));
+    auto floats = [stride](GLuint location, GLint count, size_t offset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, count, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset));
+    };
+    auto colour = [stride](GLuint location, size_t offset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offset));
+    };
+    floats(0, 2, offsetof(Vertex, x));
+    floats(1, 2, offsetof(Vertex, u));
+    colour(2, offsetof(Vertex, color));
+    colour(3, offsetof(Vertex, outline));
+    colour(4, offsetof(Vertex, shadow));
+    floats(5, 3, offsetof(Vertex, mode));
+    floats(6, 2, offsetof(Vertex, shadowU));
     glBindVertexArray(0);
     glGenTextures(1, &atlas_);
     return true;
@@ -82,10 +101,27 @@ void UiRenderer::BuildSpriteAtlas() {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+const UiRect* UiRenderer::ItemPicture(std::string_view name) {
+    // The shop's item pictures share one atlas of their own, drawn the first time the shop shows
+    // them: at start-up they would cost every launch ~20 ms, and one texture each a draw call each.
+    if (!itemAtlas_) {
+        itemCells_ = SpriteFactory::BuildItemAtlas();
+        Texture texture;
+        const SpritePixels& pixels = itemCells_.pixels;
+        Upload(texture, pixels.rgba.data(), pixels.width, pixels.height, false);
+        itemAtlas_ = texture.id;
+        itemCells_.pixels.rgba = {};
+    }
+    return itemCells_.Find(name);
+}
+
 UiRenderer::Resolved UiRenderer::SpriteTexture(std::string_view name) {
     if (const auto it = textures_.find(name); it != textures_.end()) return {it->second.id};
     if (!spriteAtlas_) BuildSpriteAtlas();
     if (const UiRect* cell = spriteCells_.Find(SpriteFactory::Alias(name))) return {spriteAtlas_, *cell};
+    if (name.starts_with("item/")) {
+        if (const UiRect* cell = ItemPicture(name)) return {itemAtlas_, *cell};
+    }
     if (!SpriteFactory::HasOwnTexture(name)) return {spriteAtlas_, *spriteCells_.Find(SpriteFactory::kWhite)};
     const SpritePixels sprite = SpriteFactory::Make(name);
     SetImage(name, sprite.rgba.data(), sprite.width, sprite.height);
@@ -133,8 +169,23 @@ void UiRenderer::UploadAtlas(const UiGlyphAtlasView& atlas) {
     if (atlasLoaded_ && atlas.version == atlasVersion_) return;
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 atlas.pixels);
+    const bool twoChannels = atlas.channels == 2;
+    const GLenum format = twoChannels ? GL_RG : GL_RED;
+    const int top = std::max(0, atlas.changedTop), bottom = std::min(atlas.height, atlas.changedBottom);
+    if (atlasLoaded_ && atlas.changedSince == atlasVersion_ && atlas.width == atlasWidth_ &&
+        atlas.height == atlasHeight_ && atlas.channels == atlasChannels_) {
+        // New glyphs only: their rows, not the whole atlas (which the rasteriser would copy anew).
+        if (bottom > top)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, atlas.width, bottom - top, format, GL_UNSIGNED_BYTE,
+                            atlas.pixels + static_cast<size_t>(top) * atlas.width * atlas.channels);
+        atlasVersion_ = atlas.version;
+        return;
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, twoChannels ? GL_RG8 : GL_R8, atlas.width, atlas.height, 0, format,
+                 GL_UNSIGNED_BYTE, atlas.pixels);
+    atlasWidth_ = atlas.width;
+    atlasHeight_ = atlas.height;
+    atlasChannels_ = atlas.channels;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -143,15 +194,42 @@ void UiRenderer::UploadAtlas(const UiGlyphAtlasView& atlas) {
     atlasLoaded_ = true;
 }
 
+void UiRenderer::GlyphEffects(const UiQuad& q, Vertex& v) const {
+    if (!IsOutlinedGlyph(q)) return;
+    const bool outline = q.outlineColor.a > 0 && q.outlineWidth > 0;
+    const bool shadow = q.shadowColor.a > 0;
+    const float range = std::max(atlasView_.distanceRange, 1.0f);
+    v.mode = 3.0f;
+    // About one screen pixel of smoothing, in the distance channel's units (1 = `range` pixels).
+    const float atlasPerScreen =
+        q.rect.w > 0 ? q.uv.w * static_cast<float>(std::max(1, atlasView_.width)) / q.rect.w : 1.0f;
+    v.softness = std::max(atlasPerScreen, 0.05f) / range;
+    v.edge = 1.0f - (outline ? q.outlineWidth : 0.0f) / range;
+    if (outline) PackColor(q.outlineColor, v.outline);
+    if (shadow) {
+        PackColor(q.shadowColor, v.shadow);
+        v.shadowU = q.shadowOffset.x / static_cast<float>(std::max(1, atlasView_.width));
+        v.shadowV = q.shadowOffset.y / static_cast<float>(std::max(1, atlasView_.height));
+    }
+}
+
 void UiRenderer::AppendQuad(const UiQuad& q) {
     const float cx = q.rect.x + q.rect.w * 0.5f, cy = q.rect.y + q.rect.h * 0.5f;
     // Counter-clockwise on screen, whose y axis points down.
     const float angle = -q.rotation * 3.14159265f / 180.0f;
     const float c = std::cos(angle), s = std::sin(angle);
-    const float mode = q.texture == UiTexture::none ? 0.0f : q.texture == UiTexture::glyphAtlas ? 1.0f : 2.0f;
+    Vertex style{};
+    style.mode = q.texture == UiTexture::none ? 0.0f : q.texture == UiTexture::glyphAtlas ? 1.0f : 2.0f;
+    style.softness = 1.0f;
+    PackColor(q.color, style.color);
+    if (q.texture == UiTexture::glyphAtlas) GlyphEffects(q, style);
     auto corner = [&](float dx, float dy, float u, float v) {
-        const float x = cx + (dx * c - dy * s), y = cy + (dx * s + dy * c);
-        return Vertex{x, y, u, v, q.color.r, q.color.g, q.color.b, q.color.a, mode};
+        Vertex out = style;
+        out.x = cx + (dx * c - dy * s);
+        out.y = cy + (dx * s + dy * c);
+        out.u = u;
+        out.v = v;
+        return out;
     };
     const float hw = q.rect.w * 0.5f, hh = q.rect.h * 0.5f;
     UiRect uv = q.uv;
@@ -167,12 +245,18 @@ void UiRenderer::AppendQuad(const UiQuad& q) {
 
 void UiRenderer::Flush(const UiQuad& first, int height) {
     if (vertices_.empty()) return;
+    // Each batch goes after the previous ones in the frame's buffer, so no draw waits for an
+    // earlier one to let go of its vertices.
     const size_t bytes = vertices_.size() * sizeof(Vertex);
-    if (bytes > capacity_) {
-        capacity_ = std::max(bytes, capacity_ * 2);
+    if (!orphaned_ || used_ + bytes > capacity_) {
+        // Fresh storage once a frame, sized for all of its quads: last frame's may still be read.
+        capacity_ = std::max({capacity_, frameBytes_, used_ + bytes});
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+        used_ = 0;
+        orphaned_ = true;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(used_), static_cast<GLsizeiptr>(bytes),
+                    vertices_.data());
     // Clip rectangles are top-left based; GL's scissor box is bottom-left based.
     const UiRect& clip = first.clip;
     const int x0 = ClampPixels(clip.x), y0 = ClampPixels(clip.y);
@@ -182,10 +266,23 @@ void UiRenderer::Flush(const UiQuad& first, int height) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, batchTexture_);
     }
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    const GlProgram& program = batchText_ ? textProgram_ : program_;
+    if (program.id() != usedProgram_) {
+        program.Use();
+        usedProgram_ = program.id();
+    }
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(used_ / sizeof(Vertex)),
+                 static_cast<GLsizei>(vertices_.size()));
+    used_ += bytes;
     ++drawCalls_;
     vertices_.clear();
     batchTexture_ = 0;
+}
+
+bool UiRenderer::IsOutlinedGlyph(const UiQuad& q) const {
+    // A one-channel atlas reads as no distance at all: such quads still draw their letters.
+    return q.texture == UiTexture::glyphAtlas &&
+           ((q.outlineColor.a > 0 && q.outlineWidth > 0) || q.shadowColor.a > 0);
 }
 
 GLuint UiRenderer::QuadTexture(const UiQuad& q) const {
@@ -201,14 +298,46 @@ void UiRenderer::BeginState(int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_SCISSOR_TEST);
-    program_.Use();
-    glUniform2f(program_.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(program_.Uniform("uAtlas"), 0);
-    glUniform1i(program_.Uniform("uImage"), 1);
+    for (const GlProgram* program : {&textProgram_, &program_}) {
+        program->Use();
+        glUniform2f(program->Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+        glUniform1i(program->Uniform("uAtlas"), 0);
+        glUniform1i(program->Uniform("uImage"), 1);
+    }
+    usedProgram_ = program_.id();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+}
+
+uint32_t UiRenderer::BatchOf(const UiQuad& q) {
+    // Flat colours and plain glyphs read no picture: they join whatever the sprites are drawn with.
+    const GLuint texture = q.texture == UiTexture::image ? QuadTexture(q) : spriteAtlas_;
+    const bool text = IsOutlinedGlyph(q);
+    for (size_t k = 0; k < keys_.size(); ++k) {
+        const BatchKey& key = keys_[k];
+        if (key.text == text && key.texture == texture && SameClip(key.clip, q.clip))
+            return static_cast<uint32_t>(k);
+    }
+    keys_.push_back({text, texture, q.clip});
+    return static_cast<uint32_t>(keys_.size() - 1);
+}
+
+void UiRenderer::BuildOrder(const DrawList& list) {
+    keys_.clear();
+    batchOf_.clear();
+    for (const UiQuad& q : list.quads) batchOf_.push_back(BatchOf(q));
+    // Quads move only between the previews, which draw after the quads listed before them.
+    order_.clear();
+    size_t begin = 0;
+    for (const UiSceneView* view : viewOrder_) {
+        const size_t end = std::min(view->quadIndex, list.quads.size());
+        if (end <= begin) continue;
+        DrawOrder::Append(list.quads, batchOf_, begin, end, order_);
+        begin = end;
+    }
+    DrawOrder::Append(list.quads, batchOf_, begin, list.quads.size(), order_);
 }
 
 void UiRenderer::Draw(const DrawList& list, int width, int height, ImageCache* images,
@@ -217,12 +346,17 @@ void UiRenderer::Draw(const DrawList& list, int width, int height, ImageCache* i
     batchTexture_ = 0;
     if ((list.quads.empty() && list.views.empty()) || width <= 0 || height <= 0) return;
     UploadAtlas(list.atlas);
+    atlasView_ = list.atlas;
+    frameBytes_ = list.quads.size() * 6 * sizeof(Vertex);
+    used_ = 0;
+    orphaned_ = false;
     ResolveImages(list, images);
     // Previews in drawing order: each after the quads emitted before it.
     viewOrder_.clear();
     for (const UiSceneView& view : list.views) viewOrder_.push_back(&view);
     std::stable_sort(viewOrder_.begin(), viewOrder_.end(),
                      [](const UiSceneView* a, const UiSceneView* b) { return a->quadIndex < b->quadIndex; });
+    BuildOrder(list);
     BeginState(width, height);
     size_t nextView = 0;
     const UiQuad* first = nullptr;
@@ -238,21 +372,32 @@ void UiRenderer::Draw(const DrawList& list, int width, int height, ImageCache* i
         }
         if (painted) BeginState(width, height);
         if (i == list.quads.size()) break;
-        const UiQuad& q = list.quads[i];
+        const UiQuad& q = list.quads[order_[i]];
         const GLuint texture = QuadTexture(q);
-        if (first &&
-            (!SameClip(first->clip, q.clip) || (texture && batchTexture_ && texture != batchTexture_))) {
+        const bool text = IsOutlinedGlyph(q);
+        if (first && (!SameClip(first->clip, q.clip) || text != batchText_ ||
+                      (texture && batchTexture_ && texture != batchTexture_))) {
             Flush(*first, height);
             first = nullptr;
         }
         if (!first) first = &q;
         if (texture) batchTexture_ = texture;
+        batchText_ = text;
         AppendQuad(q);
     }
     if (first) Flush(*first, height);
+    EndState();
+}
+
+void UiRenderer::EndState() {
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
+    // The scene's shaders sample unit 0 and find it as it left it, not holding the glyph atlas.
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 }  // namespace fr

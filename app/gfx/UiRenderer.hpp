@@ -3,8 +3,10 @@
 // calls as the textures and clip rectangles allow, alpha blended. Flat colours, text and every
 // drawn sprite share one call: the glyph atlas and the sprite atlas (all fixed sprites, drawn
 // once on first use) are bound side by side, so a call ends only where the clip rectangle or a
-// picture texture (flags, runtime pictures) changes. The glyph atlas is uploaded again only when
-// its version changes.
+// picture texture (flags, runtime pictures) changes, or where outlined text (drawn by a program
+// of its own, letter, outline and shadow in one quad) starts or ends. Quads that overlap nothing
+// in between are regrouped by batch first (DrawOrder), so labels over many buttons cost one call.
+// The glyph atlas is uploaded again only when its version changes, and then only its new rows.
 //
 // Image quads name their texture through the list's image names. Textures are kept by name, not
 // by id, so two canvases that number their names differently never show each other's pictures.
@@ -52,7 +54,10 @@ class UiRenderer {
 
   private:
     struct Vertex {
-        float x, y, u, v, r, g, b, a, mode;
+        float x, y, u, v;
+        uint8_t color[4], outline[4], shadow[4];
+        float mode, edge, softness;  // outline level and smoothing in the distance channel's units
+        float shadowU, shadowV;      // the shadow's shift, atlas uv
     };
     struct Texture {
         GLuint id = 0;
@@ -64,7 +69,11 @@ class UiRenderer {
         UiRect cell{0, 0, 1, 1};
     };
 
+    // The order the quads are drawn in: overlapping quads as listed, the rest grouped by batch.
+    void BuildOrder(const DrawList& list);
+    uint32_t BatchOf(const UiQuad& q);
     void BeginState(int width, int height);
+    void EndState();
     void UploadAtlas(const UiGlyphAtlasView& atlas);
     static void Upload(Texture& texture, const uint8_t* rgba, int width, int height, bool mipmaps);
     // The texture of a drawn sprite: its atlas cell, or (flags, pictures set by name) a texture
@@ -72,28 +81,53 @@ class UiRenderer {
     Resolved SpriteTexture(std::string_view name);
     Resolved RuntimeTexture(const std::string& name, ImageCache* images);
     void BuildSpriteAtlas();
+    // A shop item picture's cell in the item atlas, built on first use; null if there is none.
+    const UiRect* ItemPicture(std::string_view name);
     // This frame's texture for every image id of the list.
     void ResolveImages(const DrawList& list, ImageCache* images);
     // Deletes the textures of runtime pictures the image cache has let go of.
     void ForgetReleasedPictures(const ImageCache& images);
     void AppendQuad(const UiQuad& quad);
+    // Whether a quad is a glyph drawn with its outline or shadow (the text program's).
+    bool IsOutlinedGlyph(const UiQuad& q) const;
+    // The outline and shadow terms of such a glyph.
+    void GlyphEffects(const UiQuad& q, Vertex& v) const;
     void Flush(const UiQuad& first, int height);
     // The texture an image quad samples (0 for flat colours and text, which sample none of it).
     GLuint QuadTexture(const UiQuad& quad) const;
 
-    GlProgram program_;
+    GlProgram program_;      // flat colours, plain glyphs, pictures
+    GlProgram textProgram_;  // glyphs with their outline and shadow
+    GLuint usedProgram_ = 0;
     GLuint vao_ = 0, vbo_ = 0, atlas_ = 0;
     uint64_t atlasVersion_ = 0;
+    int atlasWidth_ = 0, atlasHeight_ = 0, atlasChannels_ = 0;  // of the texture as uploaded
+    UiGlyphAtlasView atlasView_;  // this frame's, for the glyph quads' distance terms
     bool atlasLoaded_ = false;
     std::map<std::string, Texture, std::less<>> textures_;
     std::vector<Resolved> frameTextures_;  // by image id; [0] unused
     GLuint spriteAtlas_ = 0;
     SpriteAtlas spriteCells_;
+    GLuint itemAtlas_ = 0;
+    SpriteAtlas itemCells_;
     double atlasBuildMs_ = 0;
     GLuint batchTexture_ = 0;  // the picture texture of the batch being gathered (0: none yet)
+    bool batchText_ = false;   // whether the batch is outlined glyphs
     std::vector<const UiSceneView*> viewOrder_;
+    // Quads that may share a draw call: one program, picture texture and clip rectangle.
+    struct BatchKey {
+        bool text = false;
+        GLuint texture = 0;
+        UiRect clip;
+    };
+    std::vector<BatchKey> keys_;
+    std::vector<uint32_t> batchOf_;  // by quad
+    std::vector<uint32_t> order_;    // quad indices in drawing order
     std::vector<Vertex> vertices_;
     size_t capacity_ = 0;
+    size_t used_ = 0;        // bytes of the vertex buffer this frame's batches took
+    size_t frameBytes_ = 0;  // what all of this frame's quads take
+    bool orphaned_ = false;  // whether this frame has its fresh buffer yet
     int drawCalls_ = 0;
 };
 

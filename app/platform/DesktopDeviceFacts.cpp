@@ -35,16 +35,28 @@ bool AllDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// "key<blanks>: value" lines, as /proc/meminfo and /proc/cpuinfo write them.
-std::optional<std::string> Field(const std::filesystem::path& file, std::string_view key) {
+// "key<blanks>: value" lines, as /proc/meminfo and /proc/cpuinfo write them; stops at the first
+// line `visit` answers false for.
+template <typename Visit>
+void ForEachField(const std::filesystem::path& file, Visit visit) {
     std::ifstream in(file);
     std::string line;
     for (int n = 0; n < kMaxLines && std::getline(in, line); ++n) {
         const auto colon = line.find(':');
-        if (colon == std::string::npos || Trim(std::string_view(line).substr(0, colon)) != key) continue;
-        return std::string(Trim(std::string_view(line).substr(colon + 1)));
+        if (colon == std::string::npos) continue;
+        const std::string_view text(line);
+        if (!visit(Trim(text.substr(0, colon)), Trim(text.substr(colon + 1)))) return;
     }
-    return std::nullopt;
+}
+
+std::optional<std::string> Field(const std::filesystem::path& file, std::string_view key) {
+    std::optional<std::string> found;
+    ForEachField(file, [&](std::string_view name, std::string_view value) {
+        if (name != key) return true;
+        found = std::string(value);
+        return false;
+    });
+    return found;
 }
 
 int ToMB(std::optional<long long> kb) {
@@ -63,9 +75,10 @@ DeviceFacts DesktopDeviceFacts::Read(std::string graphicsDeviceName, ScreenResol
     facts.graphicsDeviceName = std::move(graphicsDeviceName);
     facts.deviceModel = ProductName();
     facts.screen = screen;
-    facts.maxCpuFreq = ClockKHz("cpuinfo_max_freq");
-    facts.curCpuFreq = ClockKHz("scaling_cur_freq");
-    facts.cpuName = CpuInfoField("model name").value_or("");
+    const CpuInfo cpu = ReadCpuInfo();
+    facts.maxCpuFreq = ClockKHz("cpuinfo_max_freq", cpu.mhz);
+    facts.curCpuFreq = ClockKHz("scaling_cur_freq", cpu.mhz);
+    facts.cpuName = cpu.modelName.value_or("");
     return facts;
 }
 
@@ -79,15 +92,21 @@ std::optional<long long> DesktopDeviceFacts::MemInfoKB(std::string_view key) con
     return kb;
 }
 
-std::optional<std::string> DesktopDeviceFacts::CpuInfoField(std::string_view key) const {
-    return Field(root_ / "proc/cpuinfo", key);
+DesktopDeviceFacts::CpuInfo DesktopDeviceFacts::ReadCpuInfo() const {
+    CpuInfo cpu;
+    ForEachField(root_ / "proc/cpuinfo", [&](std::string_view name, std::string_view value) {
+        if (name == "model name" && !cpu.modelName) cpu.modelName = std::string(value);
+        if (name == "cpu MHz" && !cpu.mhz) cpu.mhz = std::string(value);
+        return !(cpu.modelName && cpu.mhz);
+    });
+    return cpu;
 }
 
-std::string DesktopDeviceFacts::ClockKHz(const char* cpufreqFile) const {
+std::string DesktopDeviceFacts::ClockKHz(const char* cpufreqFile,
+                                         const std::optional<std::string>& mhz) const {
     // The kernel's frequency driver reports kHz; without one, the clock in MHz that cpuinfo lists.
     const auto khz = FirstLine(root_ / "sys/devices/system/cpu/cpu0/cpufreq" / cpufreqFile);
     if (khz && AllDigits(*khz)) return *khz;
-    const auto mhz = CpuInfoField("cpu MHz");
     if (!mhz) return "";
     double value = 0;
     const auto [end, ec] = std::from_chars(mhz->data(), mhz->data() + mhz->size(), value);

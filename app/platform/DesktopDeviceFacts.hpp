@@ -20,9 +20,16 @@ class DesktopDeviceFacts {
     DeviceFacts Read(std::string graphicsDeviceName, ScreenResolution screen) const;
 
   private:
+    // What /proc/cpuinfo says of the first processor, read in one pass: the kernel builds the
+    // file anew on every read, asking each processor for its clock.
+    struct CpuInfo {
+        std::optional<std::string> modelName;
+        std::optional<std::string> mhz;
+    };
+
     std::optional<long long> MemInfoKB(std::string_view key) const;
-    std::optional<std::string> CpuInfoField(std::string_view key) const;
-    std::string ClockKHz(const char* cpufreqFile) const;
+    CpuInfo ReadCpuInfo() const;
+    std::string ClockKHz(const char* cpufreqFile, const std::optional<std::string>& cpuMhz) const;
     std::string ProductName() const;
 
     std::filesystem::path root_;

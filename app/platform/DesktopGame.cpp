@@ -9,6 +9,7 @@
 #include "app/persistence/SqlitePrefsStore.hpp"
 #include "app/platform/DataFolder.hpp"
 #include "app/platform/DesktopDeviceFacts.hpp"
+#include "app/platform/LazyHttpClient.hpp"
 #include "app/services/DesktopAdHost.hpp"
 #include "app/services/JsonlAnalyticsSink.hpp"
 
@@ -61,7 +62,10 @@ GameOptions DesktopGameOptions(const CommonOptions& common) {
     options.openAnalytics = [dataDir](const Clock& clock, Log& log) -> std::unique_ptr<AnalyticsSink> {
         return std::make_unique<JsonlAnalyticsSink>(dataDir, clock, log);
     };
-    options.openHttp = [](Log&) -> std::unique_ptr<HttpClient> { return std::make_unique<CurlHttpClient>(); };
+    // The real client starts with the first download: most runs download nothing.
+    options.openHttp = [](Log&) -> std::unique_ptr<HttpClient> {
+        return std::make_unique<LazyHttpClient>([] { return std::make_unique<CurlHttpClient>(); });
+    };
     options.deviceInfo = DesktopDeviceInfo();
     // The machine's processor and memory; the window adds the GPU name once its context exists.
     options.deviceFacts = DesktopDeviceFacts().Read("", {0, 0});

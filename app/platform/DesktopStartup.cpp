@@ -7,6 +7,7 @@
 
 #include "app/net/CurlHttpClient.hpp"
 #include "app/platform/DesktopGame.hpp"
+#include "app/platform/LazyHttpClient.hpp"
 #include "engine/time/Clock.hpp"
 #include "game/data/Catalogue.hpp"
 #include "game/services/Settings.hpp"
@@ -50,7 +51,12 @@ void RunLoader(LoadingManager& loader, HttpClient& http, double frameSeconds,
 }
 
 GameOptions StartUp(const CommonOptions& common, std::function<void(const LoadingManager&)> onFrame) {
-    GameOptions options = DesktopGameOptions(common);
+    return StartUp(common, DesktopGameOptions(common), std::move(onFrame));
+}
+
+GameOptions StartUp(const CommonOptions& common, GameOptions desktop,
+                    std::function<void(const LoadingManager&)> onFrame) {
+    GameOptions options = std::move(desktop);
     auto hold = std::make_shared<StartupHold>();
     if (options.logFile) hold->log.OpenFile(*options.logFile);
     hold->log.SetEchoLevel(options.echoLevel);
@@ -75,7 +81,7 @@ GameOptions StartUp(const CommonOptions& common, std::function<void(const Loadin
         loading.builtInTables = &*builtIn;
     }
     {
-        CurlHttpClient http;
+        LazyHttpClient http([] { return std::make_unique<CurlHttpClient>(); });
         LoadingManager loader(prefs, http, hold->log, std::move(loading));
         RunLoader(loader, http, Clock::FixedStep, onFrame);
         options.acceptedBundle = loader.TakeAcceptedBundle();

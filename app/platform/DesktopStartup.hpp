@@ -18,6 +18,10 @@ namespace fr {
 // gets: `openStore` hands it over. `onFrame` sees the loader after every frame (the window's
 // loading page reads its progress; it runs on the caller's thread).
 GameOptions StartUp(const CommonOptions& common, std::function<void(const LoadingManager&)> onFrame = {});
+// The same from desktop options the caller already made (DesktopGameOptions), for a caller that
+// needs their machine facts before the loader is done.
+GameOptions StartUp(const CommonOptions& common, GameOptions desktop,
+                    std::function<void(const LoadingManager&)> onFrame = {});
 
 // The loader's frame loop: polls the client, then updates the loader, until the loader is done.
 // Only frames that wait on the network are paced, one per `frameSeconds` (0: no waiting, for

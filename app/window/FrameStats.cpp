@@ -9,14 +9,14 @@
 namespace fr {
 
 void FrameStats::AddFrame(double frameMilliseconds, int drawCalls) {
-    frameMs_.push_back(frameMilliseconds);
+    frameMs_.push_back(static_cast<float>(frameMilliseconds));
     totalMs_ += frameMilliseconds;
     drawCallSum_ += drawCalls;
 }
 
 namespace {
 // The value below which `fraction` of `values` lie (nearest rank); 0 for no values.
-double NearestRank(std::vector<double> sorted, double fraction) {
+double NearestRank(std::vector<float> sorted, double fraction) {
     if (sorted.empty()) return 0.0;
     const double rank = std::ceil(std::clamp(fraction, 0.0, 1.0) * static_cast<double>(sorted.size()));
     const size_t index = static_cast<size_t>(std::max(1.0, rank)) - 1;
@@ -27,7 +27,7 @@ double NearestRank(std::vector<double> sorted, double fraction) {
 
 void FrameStats::AddPhase(FramePhase phase, double milliseconds) {
     if (phase == FramePhase::count) return;
-    phaseMs_[static_cast<size_t>(phase)].push_back(milliseconds);
+    phaseMs_[static_cast<size_t>(phase)].push_back(static_cast<float>(milliseconds));
 }
 
 double FrameStats::Percentile(double fraction) const {

@@ -29,6 +29,8 @@ class FrameStats {
     void AddFrame(double frameMilliseconds, int drawCalls);
     // Time a phase of the current frame took; phases of frames not counted are left out.
     void AddPhase(FramePhase phase, double milliseconds);
+    // When the first frame (of any page, the loading page included) was shown, in ms since the
+    // process started: "startup_ms".
     void SetStartup(double milliseconds) { startupMs_ = milliseconds; }
     // A moment of the start-up (ms since the process started), shown as "startup_<name>_ms": what
     // the first frame waited for.
@@ -48,8 +50,10 @@ class FrameStats {
     static double PeakResidentMb();
 
   private:
-    std::vector<double> frameMs_;
-    std::array<std::vector<double>, static_cast<size_t>(FramePhase::count)> phaseMs_;
+    // Kept as floats: a long run holds several series of thousands of frames, and a float keeps a
+    // frame time to well under a microsecond.
+    std::vector<float> frameMs_;
+    std::array<std::vector<float>, static_cast<size_t>(FramePhase::count)> phaseMs_;
     double totalMs_ = 0.0;
     double drawCallSum_ = 0.0;
     double startupMs_ = 0.0;

@@ -61,6 +61,18 @@ Quat FromBasis(Vec3 right, Vec3 up, Vec3 forward) {
         .Normalized();
 }
 
+// Sine and cosine of a half angle. Most turns leave two of the three angles at zero, and a zero
+// angle's sine is itself (sign included) and its cosine exactly 1: no library call for those.
+void HalfSinCos(double half, double& s, double& c) {
+    if (half == 0.0) {
+        s = half;
+        c = 1.0;
+        return;
+    }
+    s = std::sin(half);
+    c = std::cos(half);
+}
+
 float WrapDegrees(double radians) {
     const float deg = static_cast<float>(radians * (180.0 / std::numbers::pi));
     return Mathf::Repeat(deg, 360.0f);
@@ -75,9 +87,10 @@ Quat Quat::FromEuler(Vec3 e) {
     const double hx = static_cast<double>(e.x) * kHalfRadians;
     const double hy = static_cast<double>(e.y) * kHalfRadians;
     const double hz = static_cast<double>(e.z) * kHalfRadians;
-    const double sx = std::sin(hx), cx = std::cos(hx);
-    const double sy = std::sin(hy), cy = std::cos(hy);
-    const double sz = std::sin(hz), cz = std::cos(hz);
+    double sx, cx, sy, cy, sz, cz;
+    HalfSinCos(hx, sx, cx);
+    HalfSinCos(hy, sy, cy);
+    HalfSinCos(hz, sz, cz);
     return {static_cast<float>(cz * cy * sx + cx * sy * sz), static_cast<float>(cz * cx * sy - cy * sx * sz),
             static_cast<float>(cy * cx * sz - cz * sx * sy), static_cast<float>(cx * cy * cz + sx * sy * sz)};
 }
@@ -133,7 +146,11 @@ Vec3 Quat::ToEuler() const {
 }
 
 Quat Quat::Normalized() const {
-    const float len = std::sqrt(Dot(*this, *this));
+    const float sqr = Dot(*this, *this);
+    // Already unit (every rotation is normalised when set, and again when the world transform
+    // is built): dividing by sqrt(1) would give back the same bits, so skip the root and divides.
+    if (sqr == 1.0f) return *this;
+    const float len = std::sqrt(sqr);
     if (len < 1e-8f) return Identity();
     return {x / len, y / len, z / len, w / len};
 }

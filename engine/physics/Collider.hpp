@@ -50,6 +50,11 @@ class Collider {
     // The solid in world space, rebuilt only when the node's transform changed.
     const ConvexShape& WorldShape() const;
     const Aabb& bounds() const { return WorldShape().bounds(); }
+    // Bounds that hold the world shape's, read off the node's matrix without building the solid:
+    // the exact bounds when the solid is current, else the turned box's own bounds a hair larger
+    // (for a wedge, its whole box's). The contact pass sorts out colliders that cannot touch with
+    // it, so a moving rider's solid is rebuilt only when something is near.
+    Aabb LooseBounds() const;
 
   private:
     friend class PhysicsWorld;
@@ -86,6 +91,10 @@ class Collider {
     // Sweep: where the receiver was at the previous step.
     Vec3 previousPosition_;
     bool hasPrevious_ = false;
+
+    // Loose bounds read at the start of the contact pass numbered passBoundsOf_ (moving colliders).
+    Aabb passBounds_;
+    uint64_t passBoundsOf_ = 0;
 
     mutable uint64_t shapeVersion_ = 0;  // the node's world version the cached shape was built at
     mutable ConvexShape shapeCache_;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "engine/core/Log.hpp"
@@ -83,6 +84,7 @@ PhysicsWorld::PhysicsWorld(Log& log, PhysicsSettings settings)
     exitScratch_.reserve(kContactRoom);
     enterScratch_.reserve(kContactRoom);
     movingScratch_.reserve(kContactRoom);
+    movingBoxes_.reserve(kContactRoom);
 }
 
 PhysicsWorld::~PhysicsWorld() = default;
@@ -404,41 +406,70 @@ void PhysicsWorld::AuditIndex() {
 
 void PhysicsWorld::FindContacts(std::vector<Pair>& found) {
     found.clear();
+    // Nothing moves while contacts are looked for, so every receiver can share one reading of
+    // the moving colliders' bounds instead of each re-reading all of them. Sorted along the
+    // track, a receiver stops at the first one that begins beyond its reach.
+    movingBoxes_.clear();
+    ++contactPass_;
+    for (Collider* c : dynamic_) {
+        const Aabb box = c->LooseBounds();
+        c->passBounds_ = box;  // receivers move, so they are all here: read once for both uses
+        c->passBoundsOf_ = contactPass_;
+        const float zKey = std::isnan(box.min.z) ? -std::numeric_limits<float>::infinity() : box.min.z;
+        movingBoxes_.push_back({c, PhysicsLayers::Bit(c->layer_), box, zKey});
+    }
+    std::sort(movingBoxes_.begin(), movingBoxes_.end(),
+              [](const MovingBox& a, const MovingBox& b) { return a.zKey < b.zKey; });
     for (Collider* r : receivers_) FindContactsOf(*r, found);
-    // Two receivers touching are found from both sides.
+    // Two receivers touching are found from both sides. The order colliders were met in does not
+    // matter: the pairs are sorted here.
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
 }
 
-void PhysicsWorld::FindContactsOf(Collider& r, std::vector<Pair>& out) {
-    if (!r.IsActive()) return;
-    const ConvexShape& shape = r.WorldShape();
-    Vec3 travel = r.hasPrevious_ ? r.node_->position() - r.previousPosition_ : Vec3::zero;
-    const float distance = travel.Length();
-    if (distance > settings_.sweepLimit) travel = Vec3::zero;
+void PhysicsWorld::Sweep::Build(const Collider& r, Vec3 travel, float distance) {
+    shape = &r.WorldShape();
+    samples = 1;
     // Sample the path finely enough that nothing thinner than half the receiver slips through.
-    int samples = 1;
     if (travel != Vec3::zero) {
-        const Vec3 extent = shape.bounds().size();
+        const Vec3 extent = shape->bounds().size();
         const float thinnest = std::max(0.05f, std::min({extent.x, extent.y, extent.z}));
         samples = std::clamp(static_cast<int>(std::ceil(distance / (0.5f * thinnest))), 1,
                              ConvexShape::kMaxOffsets);
     }
-    const Aabb reach = shape.bounds().Union(shape.bounds().Translated(-travel));
-    // Where the receiver was at each sample, relative to where it is now.
-    std::array<Vec3, ConvexShape::kMaxOffsets> offsets{};
+    reach = shape->bounds().Union(shape->bounds().Translated(-travel));
     for (int s = 0; s < samples; ++s) {
         offsets[s] = travel * (-static_cast<float>(s) / static_cast<float>(samples));
     }
+}
 
-    VisitNear(reach.min.z, reach.max.z, layers_.CollisionMask(r.layer_), [&](Collider& c) {
+void PhysicsWorld::FindContactsOf(Collider& r, std::vector<Pair>& out) {
+    if (!r.IsActive()) return;
+    Vec3 travel = r.hasPrevious_ ? r.node_->position() - r.previousPosition_ : Vec3::zero;
+    const float distance = travel.Length();
+    if (distance > settings_.sweepLimit) travel = Vec3::zero;
+    // First a test on loose bounds (they hold the exact ones), then the exact tests.
+    const Aabb loose = r.passBoundsOf_ == contactPass_ ? r.passBounds_ : r.LooseBounds();
+    const Aabb looseReach = loose.Union(loose.Translated(-travel));
+    const LayerMask mask = layers_.CollisionMask(r.layer_);
+    Sweep& sweep = sweep_;
+    sweep.shape = nullptr;
+    auto touch = [&](Collider& c) {
         if (&c == &r || (r.body_ && r.body_ == c.body_)) return;  // itself, or parts of the same rider
-        if (!c.bounds().Overlaps(reach) || !c.IsActive()) return;
-        if (!shape.OverlapsAny(c.WorldShape(), offsets.data(), samples)) return;
+        if (!sweep.shape) sweep.Build(r, travel, distance);
+        if (!c.bounds().Overlaps(sweep.reach) || !c.IsActive()) return;
+        if (!sweep.shape->OverlapsAny(c.WorldShape(), sweep.offsets.data(), sweep.samples)) return;
         Collider* lo = r.id() < c.id() ? &r : &c;
         Collider* hi = lo == &r ? &c : &r;
         out.push_back({lo, hi, r.isTrigger_ || c.isTrigger_});
+    };
+    index_.Query(looseReach.min.z, looseReach.max.z, [&](Collider& c) {
+        if ((mask & PhysicsLayers::Bit(c.layer_)) && c.bounds().Overlaps(looseReach)) touch(c);
     });
+    for (const MovingBox& m : movingBoxes_) {
+        if (!(m.zKey < looseReach.max.z)) break;  // this one and all after it begin beyond
+        if ((mask & m.bit) && m.box.Overlaps(looseReach)) touch(*m.collider);
+    }
 }
 
 void PhysicsWorld::Deliver(const std::vector<Event>& events) {

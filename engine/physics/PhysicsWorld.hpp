@@ -11,6 +11,7 @@
 //
 // Lifetime: nodes do not tell the world when they die, so whoever destroys a node tree that has
 // colliders or bodies calls RemoveTree on it first.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -126,6 +127,13 @@ class PhysicsWorld {
         Pair pair;
         bool enter;
     };
+    // A moving collider's loose bounds, read once per contact pass for every receiver to test.
+    struct MovingBox {
+        Collider* collider;
+        LayerMask bit;
+        Aabb box;
+        float zKey;  // box.min.z, or -inf when that is not a number (such a box touches nothing)
+    };
 
     template <typename Visit>
     void VisitNear(float zMin, float zMax, LayerMask layers, Visit&& visit) const;
@@ -141,6 +149,15 @@ class PhysicsWorld {
     void Integrate(Body& body, float dt);
     void AuditIndex();
     void FindContacts(std::vector<Pair>& found);
+    // The receiver's solid and the path it swept this step, built on the first collider that may
+    // touch it: most steps a rider meets nothing, and building its moved solid is the dearest part.
+    struct Sweep {
+        const ConvexShape* shape = nullptr;
+        Aabb reach;
+        std::array<Vec3, ConvexShape::kMaxOffsets> offsets{};  // where it was at each sample, from now
+        int samples = 1;
+        void Build(const Collider& receiver, Vec3 travel, float distance);
+    };
     void FindContactsOf(Collider& receiver, std::vector<Pair>& out);
     void Deliver(const std::vector<Event>& events);
     void Notify(Collider& self, Collider& other, const Event& e);
@@ -174,6 +191,9 @@ class PhysicsWorld {
     std::vector<Event> exitScratch_;
     std::vector<Event> enterScratch_;
     std::vector<Body*> movingScratch_;
+    std::vector<MovingBox> movingBoxes_;  // by the low end of their z range
+    uint64_t contactPass_ = 0;
+    Sweep sweep_;
 };
 
 }  // namespace fr

@@ -28,7 +28,7 @@ Node* ObjectPool::MakeInstance() {
     std::unique_ptr<Node> copy = template_->Clone();
     copy->SetActive(false);
     Node* raw = group_.AddChild(std::move(copy));
-    all_.insert(raw);
+    all_.emplace(raw, false);
     return raw;
 }
 
@@ -55,7 +55,7 @@ Node* ObjectPool::Spawn(Vec3 position, const Quat& rotation, Node* parent) {
     n->SetPositionAndRotation(position, rotation);
     n->SetActive(true);
     spawned_.push_back(n);
-    spawnedSet_.insert(n);
+    all_[n] = true;
     Touch();
     return n;
 }
@@ -63,12 +63,18 @@ Node* ObjectPool::Spawn(Vec3 position, const Quat& rotation, Node* parent) {
 bool ObjectPool::Despawn(Node* instance) {
     if (!IsSpawned(instance)) return false;
     spawned_.erase(std::find(spawned_.begin(), spawned_.end(), instance));
-    spawnedSet_.erase(instance);
+    all_[instance] = false;
     instance->SetActive(false);
     if (instance->parent() != &group_) instance->SetParent(&group_, false);
     despawned_.push_back(instance);
     Touch();
     return true;
+}
+
+void ObjectPool::Reserve(int total) {
+    if (settings_.limitInstances) total = std::min(total, settings_.limitAmount);
+    while (totalCount() < total) despawned_.push_back(MakeInstance());
+    Touch();
 }
 
 void ObjectPool::DespawnAll() {

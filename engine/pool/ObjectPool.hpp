@@ -8,7 +8,7 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math/Quat.hpp"
@@ -45,7 +45,13 @@ class ObjectPool {
     void Unwatch() { watched_ = false; }
 
     bool Owns(const Node* instance) const { return all_.count(instance) != 0; }
-    bool IsSpawned(const Node* instance) const { return spawnedSet_.count(instance) != 0; }
+    bool IsSpawned(const Node* instance) const {
+        const auto it = all_.find(instance);
+        return it != all_.end() && it->second;
+    }
+    // Makes instances ahead of need until the pool holds `total` (never past its cap), so that
+    // later spawns find them ready instead of copying the template then.
+    void Reserve(int total);
     const std::string& name() const { return name_; }
     const PoolSettings& settings() const { return settings_; }
     const Node& prefab() const { return *template_; }
@@ -70,9 +76,10 @@ class ObjectPool {
     Node* spawnParent_;
     Log& log_;
     std::deque<Node*> spawned_;
-    std::unordered_set<const Node*> spawnedSet_;
     std::vector<Node*> despawned_;
-    std::unordered_set<const Node*> all_;
+    // Every instance, and whether it is spawned: a spawn or despawn flips the flag in place, where a
+    // set of spawned instances would allocate a node on every spawn.
+    std::unordered_map<const Node*, bool> all_;
     float cullTimer_ = 0.0f;
     std::vector<ObjectPool*>* cullWatch_ = nullptr;
     bool watched_ = false;

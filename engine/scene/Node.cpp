@@ -261,4 +261,14 @@ std::unique_ptr<Node> Node::Clone() const {
     return copy;
 }
 
+bool Node::RestorePose(const Node& templ) {
+    if (children_.size() != templ.children_.size() || name != templ.name) return false;
+    activeSelf_ = templ.activeSelf_;
+    SetLocalPositionAndRotation(templ.localPosition_, templ.localRotation_);
+    SetLocalScale(templ.localScale_);
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (!children_[i]->RestorePose(*templ.children_[i])) return false;
+    return true;
+}
+
 }  // namespace fr

@@ -137,6 +137,11 @@ class Node {
 
     // Deep copy of this node and its subtree (without a parent): used by pools and prefabs.
     std::unique_ptr<Node> Clone() const;
+    // Puts this subtree's switches and local transforms back to those of `templ` (the template it
+    // was copied from), node by node: a pooled copy is made ready again without a fresh copy.
+    // False, part way through, when the two trees differ in shape or names; the caller then
+    // makes a fresh copy instead.
+    bool RestorePose(const Node& templ);
 
   private:
     void MarkDirty();

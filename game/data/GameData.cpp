@@ -35,7 +35,8 @@ void ClampStored(Log& log, const char* key, int& field, int lo, int hi) {
     const int clamped = std::clamp(field, lo, hi);
     if (clamped == field) return;
     log.Warning("profile: key \"" + std::string(key) + "\" holds " + std::to_string(field) + ", outside " +
-                std::to_string(lo) + ".." + std::to_string(hi) + "; reading it as " + std::to_string(clamped));
+                std::to_string(lo) + ".." + std::to_string(hi) + "; reading it as " +
+                std::to_string(clamped));
     field = clamped;
 }
 
@@ -598,12 +599,18 @@ void GameData::SetKeys(int count) {
 namespace {
 int* SlotField(GameData& d, ItemType slot) {
     switch (slot) {
-        case ItemType::bike: return &d.CurrentUseBikeId;
-        case ItemType::rider: return &d.CurrentUseRiderId;
-        case ItemType::mark: return &d.CurrentUseMarkId;
-        case ItemType::turbo: return &d.CurrentUseTurboId;
-        case ItemType::action: return &d.CurrentUseActionId;
-        case ItemType::none: break;
+        case ItemType::bike:
+            return &d.CurrentUseBikeId;
+        case ItemType::rider:
+            return &d.CurrentUseRiderId;
+        case ItemType::mark:
+            return &d.CurrentUseMarkId;
+        case ItemType::turbo:
+            return &d.CurrentUseTurboId;
+        case ItemType::action:
+            return &d.CurrentUseActionId;
+        case ItemType::none:
+            break;
     }
     return nullptr;
 }
@@ -730,15 +737,21 @@ std::string GameData::StageIconPath(int mapId, bool isCircle) const {
 }
 
 std::string GameData::RandomModelOfType(std::string_view itemType, Random& random) const {
-    std::vector<const ItemEntity*> candidates;
-    for (const ItemEntity& item : ItemDataBase())
-        if (item.itemType == itemType) candidates.push_back(&item);
-    if (candidates.empty()) {
+    // Count, draw, then walk to the drawn one: the same draw as picking from a list of matches,
+    // without building the list at every race start.
+    int count = 0;
+    for (const ItemEntity& item : ItemDataBase()) count += item.itemType == itemType ? 1 : 0;
+    if (count == 0) {
         log_.Warning("profile: the item table holds no " + std::string(itemType) +
                      " to dress a computer rider");
         return {};
     }
-    return candidates[random.Range(0, static_cast<int>(candidates.size()))]->itemModel;
+    int left = random.Range(0, count);
+    for (const ItemEntity& item : ItemDataBase()) {
+        if (item.itemType != itemType) continue;
+        if (left-- == 0) return item.itemModel;
+    }
+    return {};
 }
 
 std::string GameData::GetBikeModelRandom(Random& random) const {

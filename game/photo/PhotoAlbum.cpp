@@ -89,6 +89,24 @@ int PhotoAlbum::Prune(int capacity) {
     return deleted;
 }
 
+// The album now is the new photo (the newest) followed by `before` without any older file of
+// the same name; whatever lies past `capacity` in that order goes.
+void PhotoAlbum::PruneAfterSave(const std::vector<Photo>& before, const std::string& saved, int capacity) {
+    size_t position = 1;  // the new photo holds position 0
+    const size_t keep = static_cast<size_t>(std::max(capacity, 0));
+    if (keep == 0) Delete(folder_ / saved);
+    for (const Photo& photo : before) {
+        if (photo.name == saved) continue;
+        if (position++ >= keep) Delete(photo.path);
+    }
+}
+
+void PhotoAlbum::Delete(const std::filesystem::path& path) const {
+    std::error_code ec;
+    if (!fs::remove(path, ec) && ec)
+        log_.Warning("album: cannot delete " + path.string() + ": " + ec.message());
+}
+
 PhotoAlbum::SaveResult PhotoAlbum::Save(std::span<const uint8_t> png, const DateTime& localTime,
                                         int capacity) {
     SaveResult result;
@@ -101,7 +119,8 @@ PhotoAlbum::SaveResult PhotoAlbum::Save(std::span<const uint8_t> png, const Date
         return result;
     }
     const std::string name = FileName(localTime);
-    const std::vector<Photo> before = List(1);
+    // One listing serves both the newest photo's date and the pruning after the write.
+    const std::vector<Photo> before = List();
     const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
     if (!ImageFiles::WriteAtomically(folder_, name, bytes, result.error)) return result;
     // The new photo is the newest, even beside a file dated in the future (a clock set back).
@@ -110,7 +129,7 @@ PhotoAlbum::SaveResult PhotoAlbum::Save(std::span<const uint8_t> png, const Date
         stamp = before.front().written + std::chrono::seconds(1);
     std::error_code ec;
     fs::last_write_time(folder_ / name, stamp, ec);
-    Prune(capacity);
+    PruneAfterSave(before, name, capacity);
     result.ok = true;
     result.name = name;
     return result;

@@ -65,6 +65,8 @@ class PhotoAlbum {
     bool ReadBytes(const Photo& photo, std::vector<uint8_t>& out, std::string& error) const;
 
   private:
+    void PruneAfterSave(const std::vector<Photo>& before, const std::string& saved, int capacity);
+    void Delete(const std::filesystem::path& path) const;
     Photo Describe(const std::filesystem::directory_entry& entry) const;
 
     std::filesystem::path folder_;

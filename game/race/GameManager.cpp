@@ -539,11 +539,14 @@ Routine GameManager::FpsReport() {
 
 void GameManager::SendFps(const std::string& id, int num) {
     if (!hooks.track) return;
-    Track("fps", nlohmann::json{{"id", id},
-                                {"num", num},
-                                {"stage", ctx_.data.CurrentStageLevel},
-                                {"avgFps", static_cast<int>(AvgFPS)},
-                                {"minFps", static_cast<int>(MinFPS)}});
+    // Filled key by key: a braced list builds a temporary array for every pair first.
+    nlohmann::json properties(nlohmann::json::value_t::object);
+    properties["id"] = id;
+    properties["num"] = num;
+    properties["stage"] = ctx_.data.CurrentStageLevel;
+    properties["avgFps"] = static_cast<int>(AvgFPS);
+    properties["minFps"] = static_cast<int>(MinFPS);
+    Track("fps", properties);
 }
 
 void GameManager::OnApplicationPause() {

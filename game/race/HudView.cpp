@@ -354,8 +354,9 @@ void HudView::RefreshPosIndicator() {
 }
 
 void HudView::Reset() {
-    // Destroyed bars beyond the pool go for good; the pool stays for the next race.
-    while (segments_.size() > kPooledSegments) {
+    // Bars made in this race stay pooled for the next one (a race builds a few hundred); only an
+    // absurdly long gauge gives its surplus back.
+    while (segments_.size() > kReservedSegments) {
         bars_->DestroyChild(segments_.back());
         segments_.pop_back();
     }

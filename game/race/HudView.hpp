@@ -40,7 +40,8 @@ class HudView {
 
     // Once per frame after the HUD logic.
     void Update(float dt);
-    // The front-end race reset: segments destroyed, markers back at the bar's start, texts "x0".
+    // The front-end race reset: segments hidden (kept for the next race), markers back at the
+    // bar's start, texts "x0".
     void Reset();
 
     Widget& page() { return page_; }

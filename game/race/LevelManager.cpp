@@ -8,6 +8,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/math/Quat.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
+#include "engine/pool/ObjectPool.hpp"
 #include "engine/pool/PoolManager.hpp"
 #include "engine/random/Random.hpp"
 #include "engine/resources/Resources.hpp"
@@ -41,6 +42,10 @@ constexpr std::string_view kRainbowReward[] = {
     "SkyRainBowRoads/RainBowroad_type2", "SkyRainBowRoads/RainBowroad_type3",
     "SkyRainBowRoads/RainBowroad_End"};
 
+// Instances each reward-coin pool is filled to ahead of the first reward level: it lays about
+// fifty pieces drawn from the seven layouts.
+constexpr int kRewardPoolWarm = 10;
+
 constexpr std::string_view kMapBoxName = "MapBox";
 constexpr std::string_view kRoadItemsName = "RoadItems";
 constexpr std::string_view kRainbowRoadName = "Rainbom";
@@ -71,18 +76,6 @@ bool ParseEntry(std::string_view token, int& value) {
 
 bool Contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-// Puts a laid copy's switches and transforms back to its template's, node by node; false (part
-// way through) when the two trees differ in shape, so the caller lays a fresh copy instead.
-bool ResetToTemplate(Node& node, const Node& templ) {
-    if (node.children().size() != templ.children().size() || node.name != templ.name) return false;
-    node.SetActive(templ.activeSelf());
-    node.SetLocalPositionAndRotation(templ.localPosition(), templ.localRotation());
-    node.SetLocalScale(templ.localScale());
-    for (size_t i = 0; i < node.children().size(); ++i)
-        if (!ResetToTemplate(*node.children()[i], *templ.children()[i])) return false;
-    return true;
 }
 
 void ActivateDescendants(Node& node) {
@@ -301,6 +294,48 @@ void LevelManager::Start() {
         Init();
     }
     if (hooks.setSceneColor) hooks.setSceneColor();
+}
+
+void LevelManager::WarmUp() {
+    // Steps: the rainbow road's pieces, its reward pieces, the reward-coin pools, then the road
+    // art of every stage (stages sharing art share its templates).
+    constexpr int kRainbow = 2 + static_cast<int>(std::size(kRainbowMiddle));
+    constexpr int kReward = static_cast<int>(std::size(kRainbowReward));
+    constexpr int kFixed = kRainbow + kReward + kRewardLayouts;
+    const int step = warmStep_;
+    if (step >= kFixed + ctx_.data.LastStage()) return;
+    ++warmStep_;
+    // A piece that is not there is left to the build that needs it, which says so.
+    const auto parse = [this](std::string_view path) {
+        if (ctx_.resources.Exists(path)) ctx_.resources.Find(path);
+    };
+    if (step < kRainbow) {
+        parse(step == 0 ? kRainbowStart : step == 1 ? kRainbowEnd : kRainbowMiddle[step - 2]);
+    } else if (step < kRainbow + kReward) {
+        parse(kRainbowReward[step - kRainbow]);
+    } else if (step < kFixed) {
+        const size_t layout = static_cast<size_t>(step - kRainbow - kReward);
+        if (layout < rewardGoldSpawnPool.size())
+            if (ObjectPool* pool = ctx_.pools.GetPool(rewardGoldSpawnPool[layout]))
+                pool->Reserve(kRewardPoolWarm);
+    } else {
+        WarmStageArt(step - kFixed + 1);
+    }
+}
+
+// Parses the road pieces of one stage's art, unless an earlier stage uses the same art.
+void LevelManager::WarmStageArt(int stage) {
+    const StageEntity* s = ctx_.data.GetStageById(stage);
+    if (s == nullptr || s->mapName.empty()) return;
+    for (int earlier = 1; earlier < stage; ++earlier) {
+        const StageEntity* e = ctx_.data.GetStageById(earlier);
+        if (e != nullptr && e->mapName == s->mapName) return;
+    }
+    std::string path;
+    for (std::string_view part : {kRoadStart, kRoadEnd, kRoadMiddle[0], kRoadMiddle[1], kRoadMiddle[2]}) {
+        path.assign(s->mapName).append(part);
+        if (ctx_.resources.Exists(path)) ctx_.resources.Find(path);
+    }
 }
 
 void LevelManager::ResetLevel() {
@@ -637,7 +672,7 @@ bool LevelManager::ReuseRainbowRewards(int m) {
     for (int i = 0; i < m; ++i) {
         const Node* templ = ctx_.resources.Find(kRainbowReward[i]);
         Node& piece = *rainbomColins[static_cast<size_t>(i)];
-        if (templ == nullptr || piece.name != templ->name || !ResetToTemplate(piece, *templ)) return false;
+        if (templ == nullptr || piece.name != templ->name || !piece.RestorePose(*templ)) return false;
     }
     for (int i = 0; i < m; ++i) {
         Node& piece = *rainbomColins[static_cast<size_t>(i)];

@@ -78,6 +78,12 @@ class LevelManager {
     // collision piece.
     void PoolInit();
 
+    // One step of getting ahead of later tracks, for frames when no race runs: parses the
+    // rainbow road's pieces and every stage's road art, and fills the reward-coin pools, a piece
+    // (or a stage's art) a call, so a later track start neither reads prefab files nor copies
+    // templates. A bounds check once everything is ready.
+    void WarmUp();
+
     // The next race is the last of the current stage.
     bool isRewardLevel() const;
     // Takes the previous layout away.
@@ -166,6 +172,7 @@ class LevelManager {
     void CreatePool(const std::string& name, const std::string& path, int preload, bool limit,
                     int limitAmount, bool cull, int cullAbove, int cullPerPass);
     void LoadStageArt();
+    void WarmStageArt(int stage);
     void IndexFragments(bool guide);
     void DrawMiddle(int& e);
     void PlaceCollision();
@@ -188,6 +195,7 @@ class LevelManager {
 
     RaceContext& ctx_;
     bool poolsReady_ = false;
+    int warmStep_ = 0;  // the next WarmUp step; past the last, nothing is left to do
 };
 
 }  // namespace fr

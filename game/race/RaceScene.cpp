@@ -117,6 +117,9 @@ void RaceScene::Update() {
         if (ai->node().activeSelf()) ai->Update();
     gameManager_->Update();
     ui_->Update(ctx_.clock.deltaTime());
+    // Between races (the menu, the pages after a finish) the builder gets ahead of later tracks a
+    // piece a frame; a running race is left alone.
+    if (started_ && gameManager_->gameState != GameState::playing) levelManager_->WarmUp();
 }
 
 void RaceScene::LateUpdate() {}

@@ -9,6 +9,8 @@
 #include "engine/math/Quat.hpp"
 #include "engine/physics/Body.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
+#include "engine/pool/ObjectPool.hpp"
+#include "engine/pool/PoolManager.hpp"
 #include "engine/random/Random.hpp"
 #include "engine/resources/Resources.hpp"
 #include "engine/scene/Node.hpp"
@@ -47,6 +49,15 @@ int CharacterCount(std::string_view text) {
         if ((static_cast<unsigned char>(ch) & 0xC0u) != 0x80u) ++count;
     }
     return count;
+}
+
+// extra[key] = text, into the string already there when there is one.
+void AssignText(nlohmann::json& extra, const char* key, const std::string& text) {
+    nlohmann::json& slot = extra[key];
+    if (slot.is_string())
+        slot.get_ref<std::string&>().assign(text);
+    else
+        slot = text;
 }
 
 float ItemZ(const Node& item) {
@@ -166,18 +177,20 @@ void AI::Reset() {
 
 void AI::SetAIInfo(std::string_view name, std::string_view countryId) {
     Start();
-    aiName = std::string(name);
-    aiCountry = std::string(countryId);
-    nameText = aiName;
-    if (AINameObject) AINameObject->extra["text"] = aiName;
+    // Assigned into the strings the rider already holds: their buffers are reused race after race.
+    aiName.assign(name);
+    aiCountry.assign(countryId);
+    nameText.assign(aiName);
+    if (AINameObject) AssignText(AINameObject->extra, "text", aiName);
     if (!AICountryObject) return;
     if (aiCountry == "0" || aiCountry.empty()) {
         CountrySprite.clear();
         AICountryObject->SetActive(false);
         return;
     }
-    CountrySprite = std::string(kFlagPrefix) + aiCountry;
-    AICountryObject->extra["sprite"] = CountrySprite;
+    CountrySprite.assign(kFlagPrefix);
+    CountrySprite.append(aiCountry);
+    AssignText(AICountryObject->extra, "sprite", CountrySprite);
     // The flag sits left of the name, further for a longer name.
     const Vec3 namePos = AINameObject ? AINameObject->localPosition() : Vec3{0.0f, 0.0f, 0.0f};
     const float x = namePos.x - 0.28f - static_cast<float>(CharacterCount(aiName)) * 0.15f * 0.5f;
@@ -504,27 +517,50 @@ void AI::RandomAvatar() {
     Node* parent = robotController->MotorModel;
     CrownObject = nullptr;
     if (!parent) return;
-    for (int i = 0; i < parent->childCount(); ++i) ctx_.physics.RemoveTree(*parent->GetChild(i));
-    parent->DestroyChildren();
+    // Last race's models go back to their pools (or, not pooled, away) before the draw.
+    while (parent->childCount() > 0) {
+        Node* child = parent->GetChild(parent->childCount() - 1);
+        ctx_.physics.RemoveTree(*child);
+        if (!ctx_.pools.Owns(child) || !ctx_.pools.Despawn(child)) parent->DestroyChild(child);
+    }
 
     const std::string bike = ctx_.data.GetBikeModelRandom(ctx_.random);
     if (!bike.empty()) {
-        if (auto model = ctx_.resources.Load("PlayerChoose/" + bike)) {
+        if (Node* model = SpawnModel("PlayerChoose/" + bike, *parent)) {
             model->SetLocalPositionAndRotation(kBikePosition, Quat::FromEuler(kBikeEuler));
             model->SetLocalScale(Vec3{1.0f, 1.0f, 1.0f});
-            parent->AddChild(std::move(model));
         }
     }
     const std::string rider = ctx_.data.GetRiderModelRandom(ctx_.random);
     if (!rider.empty()) {
-        if (auto model = ctx_.resources.Load("PlayerChoose/" + rider)) {
+        if (Node* model = SpawnModel("PlayerChoose/" + rider, *parent))
             model->SetLocalPositionAndRotation(Vec3{0.0f, 0.0f, 0.0f}, Quat::Identity());
-            parent->AddChild(std::move(model));
-        }
     }
     // The crown is part of the bike model.
     CrownObject = parent->FindDeep(kCrownName);
     SetShown(CrownObject, false);
+}
+
+// A rider or bike model appended under `parent`. Built models are pooled by prefab path and
+// shared by the field, so a race start hands out copies made in earlier races, reset to the
+// prefab's pose, instead of copying the prefab again.
+Node* AI::SpawnModel(const std::string& path, Node& parent) {
+    ObjectPool* pool = ctx_.pools.GetPool(path);
+    if (pool == nullptr) {
+        std::unique_ptr<Node> templ = ctx_.resources.Load(path);
+        if (!templ) return nullptr;
+        if (!ctx_.pools.CreatePool(path, std::move(templ))) return nullptr;
+        pool = ctx_.pools.GetPool(path);
+        if (pool == nullptr) return nullptr;
+    }
+    Node* model = pool->Spawn(Vec3::zero, Quat::Identity(), &parent);
+    if (model == nullptr) return nullptr;
+    if (!model->RestorePose(pool->prefab())) {
+        // The copy no longer has its prefab's shape: a fresh copy, the pool forgets this one.
+        pool->Despawn(model);
+        return parent.AddChild(pool->prefab().Clone());
+    }
+    return model;
 }
 
 // ---------------------------------------------------------------- lane-change routines

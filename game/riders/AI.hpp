@@ -188,6 +188,7 @@ class AI {
     const std::vector<AI*>* Field() const;
 
   private:
+    Node* SpawnModel(const std::string& path, Node& parent);
     void FindSceneObjects();
     void DropOutdatedOperation();
     bool IsRunning(RoutineHandle handle) const;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/i18n/Localization.hpp"
+#include "engine/resources/Resources.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "game/data/EventManager.hpp"
 #include "game/data/GameData.hpp"
@@ -86,10 +87,13 @@ void SetPlain(Widget* w, const std::string& text) {
     w->text()->text = text;
 }
 
-// A cell's stand-in picture: the item's colour by quality and its first letter.
-Color IconColour(const ItemEntity& item, const GameData& data) {
+// A cell's backdrop: the item's quality colour, deepened towards the card so that the picture
+// tinted in the item's own colour stands out on it.
+Color TileColour(const ItemEntity& item, const GameData& data) {
     const size_t q = static_cast<size_t>(item.itemQuality);
-    return q < data.QualityColors.size() ? data.QualityColors[q] : Color::FromBytes(140, 140, 140, 255);
+    const Color quality =
+        q < data.QualityColors.size() ? data.QualityColors[q] : Color::FromBytes(140, 140, 140, 255);
+    return Color::Lerp(quality, kTabOff, 0.3f).WithAlpha(1.0f);
 }
 }  // namespace
 
@@ -101,7 +105,8 @@ ShopPage::ShopPage(PageServices services, ShopSystem& rules, ShopTutorial& tutor
       data_(data),
       analytics_(analytics),
       preview_(std::make_unique<ModelPreview>(resources, data)),
-      suits_(std::make_unique<SuitRules>(data)) {}
+      suits_(std::make_unique<SuitRules>(data)),
+      iconsFile_(resources.assetsRoot() / ItemIcons::kFileName) {}
 
 ShopPage::~ShopPage() {
     s_.events.RemoveAll(this);
@@ -233,6 +238,7 @@ void ShopPage::StartTutorial(std::function<void()> onDone) {
 }
 
 void ShopPage::BuildLists() {
+    if (!icons_) icons_ = ItemIcons::Load(iconsFile_, s_.log);  // read at the first visit, not at start
     cells_.clear();
     cells_.reserve(data_.ItemDataBase().size());
     for (int t = 0; t < ShopSystem::kTabCount; ++t) {
@@ -286,8 +292,12 @@ void ShopPage::AddCell(Widget& pageWidget, int itemId) {
     cell.price = part->Find("Price");
     cell.priceIcon = part->Find("Price/Icon");
     SetTerm(part->Find("Name"), item->itemName);
-    if (cell.icon && cell.icon->image()) cell.icon->image()->color = IconColour(*item, data_);
-    SetPlain(cell.icon ? cell.icon->Find("Letter") : nullptr, item->itemName.substr(0, 1));
+    if (cell.icon && cell.icon->image()) cell.icon->image()->color = TileColour(*item, data_);
+    if (Widget* picture = cell.icon ? cell.icon->Find("Picture") : nullptr; picture && picture->image()) {
+        const ItemIcons::Look look = icons_->For(*item, data_);  // BuildLists read them
+        picture->image()->sprite = look.picture;
+        picture->image()->color = look.color;
+    }
     if (part->button()) part->button()->onClick = [this, itemId] { OnItemSkin(itemId); };
     cell.root = pageWidget.AddChild(std::move(part));
     cells_.push_back(cell);

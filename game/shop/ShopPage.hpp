@@ -4,12 +4,15 @@
 // selected item, the lack panel and the shop tutorial. It draws from ShopSystem and forwards taps
 // to it; the lists are built anew at every opening, since the profile may have changed meanwhile.
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/tween/TweenHandle.hpp"
 #include "game/frontend/Page.hpp"
+#include "game/shop/ItemIcons.hpp"
 #include "game/shop/ShopSystem.hpp"
 
 namespace fr {
@@ -123,6 +126,8 @@ class ShopPage : public Page {
     FEventSDK& analytics_;
     std::unique_ptr<ModelPreview> preview_;
     std::unique_ptr<SuitRules> suits_;
+    std::filesystem::path iconsFile_;
+    std::optional<ItemIcons> icons_;  // the cells' pictures
     std::function<void()> tutorialDone_;
 
     std::vector<CellView> cells_;

@@ -1,12 +1,9 @@
-// A race frame allocates nothing once the race runs. This file replaces the global operator new
-// to count allocations, so it is its own test program: the main test binary keeps the sanitizer's
-// checks of matching new and delete.
+// A race frame allocates nothing once the race runs. The counting allocator replaces the global
+// operator new, so these checks are a test program of their own: the main test binary keeps the
+// sanitizer's checks of matching new and delete.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "engine/audio/AudioHost.hpp"
 #include "engine/device/VibrationHost.hpp"
@@ -16,53 +13,7 @@
 #include "game/sim/Simulator.hpp"
 #include "support/GameFixture.hpp"
 
-// ---- a counting allocator: transparent unless a test switches counting on ----
-namespace {
-std::atomic<bool> gCountAllocations{false};
-std::atomic<long> gAllocations{0};
-
-void* CountedAlloc(std::size_t size) {
-    if (gCountAllocations.load(std::memory_order_relaxed))
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return CountedAlloc(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
+#include "alloc/CountingAllocator.hpp"
 
 namespace fr::test {
 namespace {
@@ -115,11 +66,12 @@ TEST(RaceAllocationTest, TheRaceUpdatesDoNotAllocate) {
     int frames = 0, allocatingFrames = 0;
     long worst = 0;
     for (; frames < 600 && scene.gameManager().gameState == GameState::playing; ++frames) {
-        gAllocations = 0;
-        gCountAllocations = true;
-        game.Tick();
-        gCountAllocations = false;
-        const long n = gAllocations.load();
+        alloc::Reset();
+        {
+            alloc::CountingScope counting;
+            game.Tick();
+        }
+        const long n = alloc::Counted().allocations;
         if (n > 0) ++allocatingFrames;
         worst = std::max(worst, n);
     }

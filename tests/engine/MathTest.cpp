@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
 #include "engine/math/Color.hpp"
 #include "engine/math/Mathf.hpp"
 #include "engine/math/Matrix4x4.hpp"
@@ -63,6 +69,41 @@ TEST(Math, EulerAppliesZThenXThenY) {
     ExpectVecNear(Quat::FromEuler(90, 90, 0) * Vec3::forward, Vec3::down);
     // z before y: up rolls to left, then yaws to forward (y first would give left).
     ExpectVecNear(Quat::FromEuler(0, 90, 90) * Vec3::up, Vec3::forward);
+}
+
+// The quick paths (no sine for a zero angle, no root for a unit quaternion) must give the very
+// bits of the full formulas: the simulation replays a seed exactly.
+TEST(Math, QuickPathsGiveTheSameBitsAsTheFullFormulas) {
+    auto bits = [](const Quat& q) {
+        return std::array<uint32_t, 4>{std::bit_cast<uint32_t>(q.x), std::bit_cast<uint32_t>(q.y),
+                                       std::bit_cast<uint32_t>(q.z), std::bit_cast<uint32_t>(q.w)};
+    };
+    auto fullEuler = [](Vec3 e) {
+        constexpr double k = std::numbers::pi / 360.0;
+        const double hx = e.x * k, hy = e.y * k, hz = e.z * k;
+        const double sx = std::sin(hx), cx = std::cos(hx), sy = std::sin(hy), cy = std::cos(hy);
+        const double sz = std::sin(hz), cz = std::cos(hz);
+        return Quat(
+            static_cast<float>(cz * cy * sx + cx * sy * sz), static_cast<float>(cz * cx * sy - cy * sx * sz),
+            static_cast<float>(cy * cx * sz - cz * sx * sy), static_cast<float>(cx * cy * cz + sx * sy * sz));
+    };
+    auto fullNormalized = [](const Quat& q) {
+        const float len = std::sqrt(Quat::Dot(q, q));
+        return Quat(q.x / len, q.y / len, q.z / len, q.w / len);
+    };
+    const Vec3 angles[] = {{0, 0, 0},       {-0.0f, 0, 0},  {0, -0.0f, -0.0f}, {12.5f, 0, 0},
+                           {0, -37, 0},     {0, 0, 271},    {0, 14, -0.0f},    {-0.0f, 90, 180},
+                           {33, 0, -75.5f}, {1e-30f, 0, 0}, {5, 6, 7}};
+    for (const Vec3 e : angles) {
+        const Quat q = Quat::FromEuler(e);
+        EXPECT_EQ(bits(q), bits(fullEuler(e))) << e.x << " " << e.y << " " << e.z;
+        if (Quat::Dot(q, q) == 1.0f) {
+            EXPECT_EQ(bits(q.Normalized()), bits(fullNormalized(q)));
+        }
+    }
+    for (const Quat q : {Quat::Identity(), Quat(0, 0, 0, -1), Quat(0, 1, 0, 0), Quat(-0.0f, 0, -0.0f, 1)})
+        EXPECT_EQ(bits(q.Normalized()), bits(fullNormalized(q)));
+    EXPECT_EQ(bits(Quat(0, 0, 0, 2).Normalized()), bits(Quat::Identity()));
 }
 
 TEST(Math, AngleHelpersTakeTheShortWayRoundZero) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/scene/Node.hpp"
 
 namespace fr {
@@ -176,6 +178,36 @@ TEST_F(NodeTree, CloneIsADeepIndependentCopy) {
     ExpectVecNear(copy->Find("Child/Grandchild")->position(), {12, 2, 0});  // same local values, no parent
     copiedChild->SetLocalPosition({0, 0, 5});
     ExpectVecNear(child->position(), {12, 0, 0});
+}
+
+TEST(NodeRestorePose, PutsACopysSwitchesAndTransformsBackToItsTemplate) {
+    Node templ("Bike");
+    Node* wheel = templ.AddChild(std::make_unique<Node>("Wheel"));
+    wheel->SetLocalPosition({0, 1, 2});
+    Node* crown = templ.AddChild(std::make_unique<Node>("Crown"));
+    crown->SetActive(false);
+    std::unique_ptr<Node> copy = templ.Clone();
+    // A race turns the wheel, shows the crown and moves the whole model.
+    copy->SetLocalPosition({5, 5, 5});
+    copy->Find("Wheel")->SetLocalEulerAngles({90, 0, 0});
+    copy->Find("Wheel")->SetLocalScale({2, 2, 2});
+    copy->Find("Crown")->SetActive(true);
+    copy->SetActive(false);
+
+    EXPECT_TRUE(copy->RestorePose(templ));
+    EXPECT_TRUE(copy->activeSelf());
+    EXPECT_EQ(copy->localPosition(), Vec3(0, 0, 0));
+    EXPECT_EQ(copy->Find("Wheel")->localPosition(), Vec3(0, 1, 2));
+    EXPECT_EQ(copy->Find("Wheel")->localScale(), Vec3::one);
+    EXPECT_NEAR(std::fabs(Quat::Dot(copy->Find("Wheel")->localRotation(), Quat::Identity())), 1.0f, 1e-6f);
+    EXPECT_FALSE(copy->Find("Crown")->activeSelf());
+    EXPECT_EQ(copy->Find("Wheel")->position(), Vec3(0, 1, 2));  // world transforms follow
+
+    // A different shape or name is refused.
+    copy->AddChild(std::make_unique<Node>("Extra"));
+    EXPECT_FALSE(copy->RestorePose(templ));
+    Node other("Rider");
+    EXPECT_FALSE(other.RestorePose(templ));
 }
 
 }  // namespace fr

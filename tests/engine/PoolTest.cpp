@@ -148,3 +148,33 @@ TEST_F(PoolFixture, BadRequestsAreRefusedAndLogged) {
 }
 
 }  // namespace fr
+
+namespace fr {
+
+TEST_F(PoolFixture, ReserveMakesInstancesAheadOfNeedWithinTheCap) {
+    ASSERT_TRUE(pools.CreatePool("coin", Coin(), {.preloadAmount = 1}));
+    ObjectPool* pool = pools.GetPool("coin");
+    ASSERT_NE(pool, nullptr);
+    Node* spawned = pool->Spawn({0, 0, 0}, Quat::Identity());
+    pool->Reserve(4);
+    EXPECT_EQ(pool->totalCount(), 4);
+    EXPECT_EQ(pool->despawnedCount(), 3);
+    EXPECT_TRUE(pool->IsSpawned(spawned));
+    pool->Reserve(2);  // never shrinks
+    EXPECT_EQ(pool->totalCount(), 4);
+    // Reserved instances are owned, resting and handed out like preloaded ones.
+    Node* next = pool->Spawn({1, 0, 0}, Quat::Identity());
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(pool->Owns(next));
+    EXPECT_TRUE(pool->IsSpawned(next));
+    EXPECT_TRUE(pool->Despawn(next));
+    EXPECT_FALSE(pool->IsSpawned(next));
+    EXPECT_TRUE(pool->Owns(next));
+    EXPECT_FALSE(pool->Despawn(next));
+
+    ASSERT_TRUE(pools.CreatePool("capped", Coin(), {.limitInstances = true, .limitAmount = 2}));
+    pools.GetPool("capped")->Reserve(5);
+    EXPECT_EQ(pools.TotalCount("capped"), 2);
+}
+
+}  // namespace fr

@@ -4,6 +4,7 @@
 
 #include <execinfo.h>
 #include <unistd.h>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -11,14 +12,16 @@
 #include "engine/audio/AudioHost.hpp"
 #include "engine/device/VibrationHost.hpp"
 #include "engine/fx/FxHost.hpp"
+#include "engine/pool/PoolManager.hpp"
 #include "engine/scene/Node.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/GameUI.hpp"
 #include "game/race/LevelManager.hpp"
 #include "game/race/RaceScene.hpp"
-#include "game/sim/Simulator.hpp"
 #include "game/riders/AI.hpp"
 #include "game/riders/PlayerController.hpp"
+#include "game/riders/RobotController.hpp"
+#include "game/sim/Simulator.hpp"
 #include "support/GameFixture.hpp"
 
 namespace fr::test {
@@ -119,6 +122,33 @@ TEST_F(RaceIntegrationTest, TheRewardLevelIsRiddenAloneAndAlwaysCountsAsAWin) {
     EXPECT_TRUE(r.won);
     EXPECT_EQ(game().data().CurrentStageLevel, 2);
     EXPECT_EQ(game().data().CurrentMapWinCount, 0);
+}
+
+// Every race start dresses the field in newly drawn bikes and bodies. The models are pooled by
+// prefab and shared by the field: a start hands out copies built before, never more copies of a
+// model than riders, and each rider wears exactly one bike and one body.
+TEST_F(RaceIntegrationTest, RaceStartsDressTheFieldFromPooledModels) {
+    Simulator& s = Sim();
+    for (int race = 0; race < 4; ++race) {
+        s.RunRace();
+        const std::vector<AI*>& field = s.scene().gameManager().AIList;
+        ASSERT_FALSE(field.empty());
+        for (const AI* ai : field) {
+            const Node* models = ai->robotController->MotorModel;
+            ASSERT_NE(models, nullptr);
+            ASSERT_EQ(models->childCount(), 2);
+            for (const auto& model : models->children()) {
+                EXPECT_TRUE(game().pools().IsSpawned(model.get()));
+                EXPECT_TRUE(model->activeSelf());
+            }
+        }
+        for (const auto& group : game().pools().root().children()) {
+            if (group->name.rfind("PlayerChoose/", 0) == 0) {
+                EXPECT_LE(game().pools().TotalCount(group->name), static_cast<int>(field.size()))
+                    << group->name;
+            }
+        }
+    }
 }
 
 // Hosts that do what a phone does with a request: act on it and keep no record (the recording

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,30 @@ TEST_F(ShopPageTest, ThePreviewShowsTheWornLookAndTheTabsEffect) {
     ASSERT_TRUE(Tap("ShopUI", "BottomPanel/SelectMarkBtn"));
     EXPECT_EQ(page.preview().root().childCount(), 3);  // and the trail
     EXPECT_EQ(sink().Count("clickEvent"), clicks + 1);
+}
+
+// Each cell shows a picture of what the item is, the items of a kind told apart; a locked item
+// keeps its dimming mask over the picture.
+TEST_F(ShopPageTest, EveryCellShowsAPictureOfItsItem) {
+    const char* folders[] = {"item/bike/", "item/rider/", "item/trail/", "item/turbo/", "item/action/"};
+    ShopPage& page = Begin();
+    Open();
+    ShopSystem& rules = page.rules();
+    std::set<std::string> pictures;
+    for (const ItemEntity& item : game().data().ItemDataBase()) {
+        const int tab = rules.TabOfItem(item.itemID);
+        if (tab < 0) continue;
+        const Widget* picture = Find("ShopUI", CellPath(item.itemID) + "/Icon/Picture");
+        ASSERT_NE(picture, nullptr) << item.itemName;
+        ASSERT_NE(picture->image(), nullptr) << item.itemName;
+        EXPECT_TRUE(picture->image()->sprite.starts_with(folders[tab])) << item.itemName;
+        pictures.insert(picture->image()->sprite);
+        const Widget* mask = Find("ShopUI", CellPath(item.itemID) + "/Mask");
+        ASSERT_NE(mask, nullptr);
+        const ShopCellState state = rules.Cell(item.itemID);
+        EXPECT_EQ(mask->activeSelf(), !(state.owned || state.onTrial)) << item.itemName;
+    }
+    EXPECT_GE(pictures.size(), 25u) << "items of a kind are told apart";
 }
 
 TEST_F(ShopPageTest, IdsTheCatalogueLostNeitherShowNorBreakThePage) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,100 @@ TEST_F(UiFont, LabelsDrawAlignedGlyphQuadsFromTheAtlas) {
     }
 }
 
+// Outlined labels: each glyph is one quad that also draws its outline and shadow from the atlas's
+// distance channel, grown over the padding they need; outlines too wide for the padding fall back
+// to copies of the glyphs; glyphs close enough for one's outline to cover the next letter draw all
+// outlines first.
+class UiOutlinedText : public UiFont {
+  protected:
+    DrawList Draw(const char* shown, float outline, Vec2 shadow) {
+        canvas_ = std::make_unique<Canvas>(*log_, font_);
+        Widget& label = test::Box(test::Page(*canvas_, "Page"), "Label", {0, 0}, {1000, 200}, false);
+        Text& text = label.AddText();
+        text.text = shown;
+        text.fontSize = 60;  // 60 pixels at the default 1080x1920: the 64-pixel bucket
+        text.outlineWidth = outline;
+        text.outlineColor = Color::black;
+        text.shadow = shadow != Vec2::zero;
+        text.shadowOffset = shadow;
+        DrawList list;
+        canvas_->BuildDrawList(list);
+        return list;
+    }
+    static bool Contains(const UiRect& outer, const UiRect& inner) {
+        return outer.x <= inner.x + 1e-4f && outer.y <= inner.y + 1e-4f &&
+               outer.x + outer.w >= inner.x + inner.w - 1e-4f &&
+               outer.y + outer.h >= inner.y + inner.h - 1e-4f;
+    }
+    std::unique_ptr<Canvas> canvas_;
+};
+
+TEST_F(UiOutlinedText, OneQuadPerGlyphDrawsLetterOutlineAndShadow) {
+    const DrawList plain = Draw("1   1", 0, Vec2::zero);
+    const DrawList fx = Draw("1   1", 3, {0, -5});
+    ASSERT_EQ(plain.quads.size(), 2u);
+    ASSERT_EQ(fx.quads.size(), 2u) << "no copies of the glyphs";
+    const float atlasPerUnit = 64.0f / 60.0f;
+    for (size_t i = 0; i < 2; ++i) {
+        const UiQuad& q = fx.quads[i];
+        EXPECT_EQ(q.texture, UiTexture::glyphAtlas);
+        EXPECT_EQ(q.color, Color::white);
+        EXPECT_EQ(q.outlineColor, Color::black);
+        EXPECT_NEAR(q.outlineWidth, 3 * atlasPerUnit, 1e-3f);
+        EXPECT_NEAR(q.shadowColor.a, 0.5f, 1e-4f);
+        EXPECT_NEAR(q.shadowOffset.x, 0, 1e-4f);
+        EXPECT_NEAR(q.shadowOffset.y, 5 * atlasPerUnit, 1e-3f) << "down the atlas rows";
+        EXPECT_TRUE(Contains(q.rect, plain.quads[i].rect)) << "grown over the outline and shadow";
+        EXPECT_TRUE(Contains(q.uv, plain.quads[i].uv));
+        EXPECT_GE(q.uv.x, 0);
+        EXPECT_LE(q.uv.y + q.uv.h, 1);
+        const float below = q.rect.y + q.rect.h - (plain.quads[i].rect.y + plain.quads[i].rect.h);
+        const float above = plain.quads[i].rect.y - q.rect.y;
+        EXPECT_NEAR(below, 5, 0.01f) << "the shadow reaches furthest, below";
+        EXPECT_GT(above, 3) << "the outline and its soft edge";
+        EXPECT_LT(above, below);
+    }
+}
+
+TEST_F(UiOutlinedText, OutlinesWiderThanThePaddingDrawAsCopies) {
+    const DrawList list = Draw("1   1", 40, {0, -5});
+    ASSERT_EQ(list.quads.size(), 2u * 6u) << "a shadow, four outline copies and the letter each";
+    for (const UiQuad& q : list.quads) EXPECT_EQ(q.outlineColor.a, 0);
+    EXPECT_EQ(list.quads.back().color, Color::white);
+    EXPECT_EQ(list.quads.front().color, (Color{0, 0, 0, 0.5f}));
+}
+
+TEST_F(UiOutlinedText, AShadowTooFarForThePaddingIsDrawnFirstOnItsOwn) {
+    const DrawList list = Draw("1   1", 3, {0, -9});
+    ASSERT_EQ(list.quads.size(), 4u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(list.quads[i].color, (Color{0, 0, 0, 0.5f})) << "shadow copy " << i;
+        EXPECT_EQ(list.quads[i].outlineColor.a, 0);
+        EXPECT_EQ(list.quads[i + 2].shadowColor.a, 0);
+        EXPECT_EQ(list.quads[i + 2].outlineColor, Color::black);
+    }
+}
+
+TEST_F(UiOutlinedText, OutlinesReachingTheNextLetterAllGoUnderTheLetters) {
+    // Letters that fill their advance sit closest; the outline is a little wider than their gap.
+    for (const char* pair : {"WW", "TT", "MM", "HH"}) {
+        const DrawList plain = Draw(pair, 0, Vec2::zero);
+        ASSERT_EQ(plain.quads.size(), 2u);
+        const float gap = plain.quads[1].rect.x - (plain.quads[0].rect.x + plain.quads[0].rect.w);
+        if (gap > 8) continue;
+        const DrawList list = Draw(pair, std::max(gap, 0.0f) + 1, Vec2::zero);
+        ASSERT_EQ(list.quads.size(), 4u) << pair << ": outlines, then letters";
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(list.quads[i].color.a, 0) << "outline only";
+            EXPECT_EQ(list.quads[i].outlineColor, Color::black);
+            EXPECT_EQ(list.quads[i + 2].outlineColor.a, 0) << "plain letter";
+            EXPECT_EQ(list.quads[i + 2].color, Color::white);
+        }
+        return;
+    }
+    GTEST_SKIP() << "this font sets every candidate pair far apart";
+}
+
 TEST_F(UiFont, RichColourRunsTintTheirGlyphs) {
     Canvas canvas(*log_, font_);
     Widget& label = test::Box(test::Page(canvas, "Page"), "Label", {0, 0}, {1000, 200}, false);
@@ -230,6 +325,36 @@ TEST(UiText, AtlasPacksGrowsAndReportsFull) {
     EXPECT_GT(atlas.generation(), generation);
     EXPECT_TRUE(atlas.Allocate(20, 20).has_value());
     EXPECT_FALSE(atlas.Allocate(100, 10).has_value()) << "wider than the atlas";
+}
+
+TEST(UiText, AtlasReportsTheRowsChangedSinceItWasLastTaken) {
+    GlyphAtlas atlas(64, 128, 32);
+    const UiGlyphAtlasView first = atlas.TakeChanges();
+    EXPECT_EQ(first.changedSince, 0u) << "nothing taken yet: all of it";
+    EXPECT_EQ(first.changedBottom - first.changedTop, 32);
+    EXPECT_EQ(first.channels, 2);
+
+    std::vector<uint8_t> texels(20 * 12 * 2, 200);
+    const auto slot = atlas.Allocate(20, 6);
+    ASSERT_TRUE(slot.has_value());
+    const auto below = atlas.Allocate(20, 12);  // a second shelf
+    ASSERT_TRUE(below.has_value());
+    atlas.Write(*below, texels.data(), 20);
+    const UiGlyphAtlasView written = atlas.TakeChanges();
+    EXPECT_EQ(written.changedSince, first.version);
+    EXPECT_EQ(written.changedTop, below->y);
+    EXPECT_EQ(written.changedBottom, below->y + below->h);
+    EXPECT_EQ(written.pixels[(static_cast<size_t>(below->y) * 64 + below->x) * 2], 200);
+
+    const UiGlyphAtlasView unchanged = atlas.TakeChanges();
+    EXPECT_EQ(unchanged.changedSince, unchanged.version);
+    EXPECT_EQ(unchanged.changedTop, unchanged.changedBottom);
+
+    while (atlas.height() == 32) ASSERT_TRUE(atlas.Allocate(60, 10).has_value());
+    EXPECT_EQ(atlas.TakeChanges().changedSince, 0u) << "grown: the whole atlas again";
+    atlas.Reset();
+    const UiGlyphAtlasView reset = atlas.TakeChanges();
+    EXPECT_EQ(reset.changedBottom - reset.changedTop, atlas.height());
 }
 
 }  // namespace

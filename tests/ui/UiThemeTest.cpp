@@ -198,18 +198,21 @@ TEST_F(UiThemeTest, OutlinedTextDrawsRingAndShadowUnderTheLetters) {
     Canvas canvas(log, &font);
     Widget* page = canvas.AddPage(UiPages::Build(json::parse(R"({"name": "P", "rect": {"anchor": "stretch"},
         "children": [{"name": "N", "rect": {"size": [400, 200]},
-                      "text": {"text": "12", "size": 80, "color": "#ffffff",
+                      "text": {"text": "1 2", "size": 60, "color": "#ffffff",
                                "outline": {"color": "#000000", "width": 5},
-                               "shadow": {"color": "#00000080", "offset": [0, -6]}}}]})"),
+                               "shadow": {"color": "#00000080", "offset": [0, -4]}}}]})"),
                                                  "P", log));
     DrawList list;
     canvas.BuildDrawList(list);
-    // Two glyphs: a shadow, four outline copies and the letter itself each.
-    ASSERT_EQ(list.quads.size(), 2u * 6u);
-    EXPECT_EQ(list.quads.back().color, Color::white);
-    EXPECT_EQ(list.quads.front().color, (Color{0, 0, 0, 128.0f / 255.0f}));
-    const UiRect& letter = list.quads[10].rect;
-    EXPECT_NEAR(list.quads[0].rect.y - letter.y, 6 * canvas.scaleFactor(), 0.01f) << "the shadow falls below";
+    // Two glyphs, each one quad that draws the letter over its outline over its shadow.
+    ASSERT_EQ(list.quads.size(), 2u);
+    for (const UiQuad& q : list.quads) {
+        EXPECT_EQ(q.color, Color::white);
+        EXPECT_EQ(q.outlineColor, Color::black);
+        EXPECT_GT(q.outlineWidth, 0);
+        EXPECT_EQ(q.shadowColor, (Color{0, 0, 0, 128.0f / 255.0f}));
+        EXPECT_GT(q.shadowOffset.y, 0) << "the shadow falls below";
+    }
     page->Find("N")->text()->outlineWidth = 0;
     page->Find("N")->text()->shadow = false;
     canvas.BuildDrawList(list);

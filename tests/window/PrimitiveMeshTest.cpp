@@ -2,6 +2,7 @@
 // opposite directions), faces and vertex normals turn outward, and the mesh fills the unit box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -82,6 +83,29 @@ TEST(PrimitiveMesh, RichShapesFaceOutwardWithMatchingSmoothNormals) {
                 }
             }
         }
+    }
+}
+
+TEST(PrimitiveMesh, TheShadowDiscIsFlatRoundAndFacesUp) {
+    for (int segments : {3, 12, 16}) {
+        const auto mesh = PrimitiveMesh::BuildShadowDisc(segments);
+        ASSERT_FALSE(mesh.empty());
+        ASSERT_EQ(mesh.size() % 3, 0u);
+        float rim = 0.0f, centre = 1.0f;
+        for (size_t i = 0; i < mesh.size(); i += 3) {
+            const Vec3 a = At(mesh[i]), b = At(mesh[i + 1]), c = At(mesh[i + 2]);
+            // Wound like the solids' top faces, so culling keeps it seen from above.
+            EXPECT_GT(Vec3::Cross(b - a, c - a).y, 0.0f) << segments << " triangle " << i / 3;
+            for (const Vec3& p : {a, b, c}) {
+                EXPECT_FLOAT_EQ(p.y, 0.0f);
+                const float r = std::sqrt(p.x * p.x + p.z * p.z);
+                rim = std::max(rim, r);
+                centre = std::min(centre, r);
+            }
+        }
+        // From the middle, where it is darkest, out to the rim, where the fade reaches nothing.
+        EXPECT_NEAR(centre, 0.0f, 1e-6f);
+        EXPECT_NEAR(rim, 0.5f, 1e-5f);
     }
 }
 

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "app/gfx/SpriteFactory.hpp"
+#include "app/gfx/SpriteIcons.hpp"
+#include "engine/resources/JsonText.hpp"
+#include "game/shop/ItemIcons.hpp"
+#include "support/GameFixture.hpp"
 
 namespace fr::test {
 namespace {
@@ -167,6 +171,64 @@ TEST(SpriteFactory, StageAndItemPicturesAreDrawnAndOldNamesAliased) {
     EXPECT_EQ(SpriteFactory::Alias("icon_coin"), "coin");
     EXPECT_EQ(SpriteFactory::Alias("icon_diamond"), "diamond");
     EXPECT_EQ(SpriteFactory::Alias("icon/shop"), "icon/shop");
+}
+
+// The shop's pictures: each a shape in three tones (a light face the item's colour tints, a mid
+// shade of it, dark details) inside a dark rim, no two alike, drawn on their own texture when the
+// shop first shows them rather than in the atlas every start builds.
+TEST(SpriteFactory, ItemPicturesAreDistinctThreeTonedShapesDrawnOnDemand) {
+    const auto& names = SpriteIcons::ItemPictures();
+    EXPECT_GE(names.size(), 30u);
+    const SpriteAtlas atlas = SpriteFactory::BuildAtlas();
+    std::set<std::vector<uint8_t>> seen;
+    for (std::string_view name : names) {
+        const std::string n(name);
+        EXPECT_TRUE(SpriteFactory::HasOwnTexture(name)) << n;
+        EXPECT_EQ(atlas.Find(name), nullptr) << n;
+        const SpritePixels s = SpriteFactory::Make(name);
+        ASSERT_EQ(s.width, SpriteFactory::kSize) << n;
+        int covered = 0, light = 0, mid = 0, dark = 0;
+        for (size_t i = 0; i < s.rgba.size(); i += 4) {
+            if (s.rgba[i + 3] < 250) continue;
+            ++covered;
+            light += s.rgba[i] > 200;
+            mid += s.rgba[i] > 110 && s.rgba[i] < 185;
+            dark += s.rgba[i] < 60;
+        }
+        const int all = s.width * s.height;
+        EXPECT_GT(covered, all / 8) << n;
+        EXPECT_LT(covered, all * 3 / 4) << n;
+        EXPECT_GT(light, 60) << n << ": the tinted face";
+        EXPECT_GT(mid, 20) << n << ": the second tone";
+        EXPECT_GT(dark, 60) << n << ": the rim and details";
+        EXPECT_EQ(AlphaAt(s, 0, 0), 0) << n;
+        EXPECT_TRUE(seen.insert(s.rgba).second) << n << " looks like another picture";
+    }
+    EXPECT_FALSE(SpriteIcons::Has("item/bike/none"));
+    // In an atlas of their own, each as drawn alone.
+    const SpriteAtlas items = SpriteFactory::BuildItemAtlas();
+    ASSERT_EQ(items.cells.size(), names.size());
+    const UiRect* cell = items.Find(names.back());
+    ASSERT_NE(cell, nullptr);
+    const int x0 = static_cast<int>(std::lround(cell->x * static_cast<float>(items.pixels.width)));
+    const int y0 = static_cast<int>(std::lround(cell->y * static_cast<float>(items.pixels.height)));
+    const SpritePixels last = SpriteFactory::Make(names.back());
+    const int mid = SpriteFactory::kSize / 2;
+    EXPECT_EQ(items.pixels.rgba[static_cast<size_t>(((y0 + mid) * items.pixels.width + x0 + mid) * 4 + 3)],
+              AlphaAt(last, mid, mid));
+}
+
+// Every picture the shop's shipped file names is one the game draws.
+TEST(SpriteFactory, TheShopFileNamesOnlyDrawnPictures) {
+    std::string error;
+    const auto text = JsonText::ReadFile(SourceAssets() / ItemIcons::kFileName, error);
+    ASSERT_TRUE(text) << error;
+    const auto doc = JsonText::Parse(*text, error);
+    ASSERT_TRUE(doc) << error;
+    for (const auto& [model, entry] : doc->items())
+        EXPECT_TRUE(SpriteIcons::Has(entry.value("picture", ""))) << model;
+    for (const char* kind : {"bike", "rider", "mark", "turbo", "action"})
+        EXPECT_TRUE(SpriteIcons::Has(ItemIcons::KindPicture(kind))) << kind;
 }
 
 }  // namespace

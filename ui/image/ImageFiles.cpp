@@ -1,5 +1,6 @@
 #include "ui/image/ImageFiles.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -76,13 +77,21 @@ bool ImageFiles::ReadRegularFile(const fs::path& path, size_t maxBytes, std::str
         error = "cannot be opened";
         return false;
     }
-    bytes.assign(maxBytes + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    // Read in chunks up to one byte past the cap, so a small picture costs its own size and an
+    // endless or huge file stops at the cap.
+    bytes.clear();
+    if (const auto size = fs::file_size(path, ec); !ec && size <= maxBytes)
+        bytes.reserve(static_cast<size_t>(size) + 1);
+    char chunk[64 * 1024];
+    while (in && bytes.size() <= maxBytes) {
+        const size_t room = maxBytes + 1 - bytes.size();
+        in.read(chunk, static_cast<std::streamsize>(std::min(room, sizeof chunk)));
+        bytes.append(chunk, static_cast<size_t>(in.gcount()));
+    }
     if (in.bad()) {
         error = "read failed";
         return false;
     }
-    bytes.resize(static_cast<size_t>(in.gcount()));
     if (bytes.size() > maxBytes) {
         error = "larger than " + std::to_string(maxBytes) + " bytes";
         return false;

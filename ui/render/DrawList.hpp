@@ -31,15 +31,30 @@ struct UiQuad {
     uint32_t imageId = 0;  // with UiTexture::image
     UiRect clip{0, 0, 1e9f, 1e9f};
     float rotation = 0;  // degrees about the rect's centre, counter-clockwise
+    // Glyph quads only: an outline and a drop shadow drawn with the letter by the same quad, from
+    // the atlas's distance channel (the quad's rect and uv then take in the padding around the
+    // letter that they cover). Both in atlas pixels; a colour with alpha 0 draws no such part.
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 0;
+    Color shadowColor{0, 0, 0, 0};
+    Vec2 shadowOffset;  // the shadow's shift from the letter, atlas pixels, y down
 };
 
-// The glyph atlas: one 8-bit coverage bitmap that grows as new characters are met. `version`
-// changes whenever its pixels change, so the renderer re-uploads only then.
+// The glyph atlas: an 8-bit bitmap that grows as new characters are met, with one channel
+// (coverage) or two (coverage, then the distance outside the glyph's edge: 255 on or inside it,
+// falling to 0 at `distanceRange` atlas pixels out). `version` changes whenever its pixels change,
+// so the renderer re-uploads only then.
 struct UiGlyphAtlasView {
     const uint8_t* pixels = nullptr;
     int width = 0;
     int height = 0;
     uint64_t version = 0;
+    int channels = 1;
+    float distanceRange = 0;
+    // Rows [changedTop, changedBottom) hold every pixel changed since version `changedSince`: a
+    // renderer that holds that version uploads only those rows.
+    uint64_t changedSince = 0;
+    int changedTop = 0, changedBottom = 0;
 };
 
 // A 3D preview (a widget's SceneView): the renderer draws the subject's models into `rect` after

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/resources/MappedFile.hpp"
+#include "ui/text/GlyphDistanceField.hpp"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -165,6 +166,12 @@ bool Font::HasGlyph(char32_t cp) const {
     return impl_ && impl_->GlyphIndex(cp) != 0;
 }
 
+int Font::PaddingFor(int bucket) {
+    // Outlines are drawn a fixed share of the em wide, so larger buckets need more room; the
+    // smallest still fits a thick outline on small print.
+    return bucket <= 32 ? 8 : bucket <= 64 ? 12 : 16;
+}
+
 int Font::BucketFor(float pixelSize) {
     for (int bucket : kBuckets) {
         if (pixelSize <= bucket * 1.15f) return bucket;
@@ -187,7 +194,8 @@ const Glyph& Font::GetGlyph(char32_t cp, int bucket) {
     stbtt_GetGlyphBitmapBox(&impl_->info, index, scale, scale, &x0, &y0, &x1, &y1);
     const int w = x1 - x0, h = y1 - y0;
     if (w > 0 && h > 0) {
-        const auto slot = atlas_.Allocate(w, h);
+        const int pad = PaddingFor(bucket);
+        const auto slot = atlas_.Allocate(w + 2 * pad, h + 2 * pad);
         if (!slot) {
             // Not cached: after the atlas starts over the glyph is rasterised again.
             full_ = true;
@@ -195,8 +203,11 @@ const Glyph& Font::GetGlyph(char32_t cp, int bucket) {
         }
         std::vector<unsigned char> bitmap(static_cast<std::size_t>(w) * h);
         stbtt_MakeGlyphBitmap(&impl_->info, bitmap.data(), w, h, w, scale, scale, index);
-        atlas_.Write(*slot, bitmap.data(), w);
-        glyph.slot = *slot;
+        const std::vector<uint8_t> texels =
+            GlyphDistanceField::Build(bitmap.data(), w, h, pad, GlyphAtlas::kDistanceRange);
+        atlas_.Write(*slot, texels.data(), slot->w);
+        glyph.slot = {slot->x + pad, slot->y + pad, w, h};
+        glyph.pad = pad;
         glyph.x0 = static_cast<float>(x0);
         glyph.y0 = static_cast<float>(y0);
         glyph.valid = true;

@@ -21,7 +21,8 @@ class Log;
 
 struct Glyph {
     bool valid = false;    // false: nothing to draw (space, missing from the atlas)
-    AtlasSlot slot;        // pixels in the atlas
+    AtlasSlot slot;        // the glyph's pixels in the atlas (its bitmap box)
+    int pad = 0;           // atlas pixels around `slot` that hold its distance channel only
     float x0 = 0, y0 = 0;  // bitmap offset from the pen position, in bucket pixels, y down
     float advance = 0;     // in bucket pixels
     int bucket = 0;        // pixel size the glyph was rasterised at
@@ -50,6 +51,9 @@ class Font {
 
     // Bucket (rasterised pixel size) used for text drawn at `pixelSize` on screen.
     static int BucketFor(float pixelSize);
+    // Atlas pixels of distance channel kept around each glyph of a bucket: how wide an outline
+    // plus shadow shift one quad can draw.
+    static int PaddingFor(int bucket);
     // The glyph in the atlas, rasterised now if needed; an invalid glyph when it is blank or the
     // atlas is full (full() turns true, and the next ResetIfFull() starts the atlas over).
     const Glyph& GetGlyph(char32_t cp, int bucket);

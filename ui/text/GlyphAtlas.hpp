@@ -1,8 +1,10 @@
 #pragma once
-// One 8-bit coverage bitmap that glyphs are packed into on shelves (rows of similar height). It
-// starts small and doubles its height up to a bound; when nothing more fits the caller resets it
-// and rasterises again. `version` changes whenever pixels change, `generation` on every reset, so
-// cached glyph positions from an older generation are known to be stale.
+// One two-channel bitmap that glyphs are packed into on shelves (rows of similar height): per
+// pixel the glyph's coverage and how far the pixel lies outside the glyph's edge (the distance
+// channel that outlines and shadows are drawn from). It starts small and doubles its height up to
+// a bound; when nothing more fits the caller resets it and rasterises again. `version` changes
+// whenever pixels change, `generation` on every reset, so cached glyph positions from an older
+// generation are known to be stale.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -17,11 +19,17 @@ struct AtlasSlot {
 
 class GlyphAtlas {
   public:
+    static constexpr int kChannels = 2;  // coverage, outside distance
+    // Atlas pixels the distance channel's 0..255 spans: 255 on or inside the edge, falling to 0
+    // this far outside it.
+    static constexpr float kDistanceRange = 16.0f;
+
     explicit GlyphAtlas(int width = 1024, int maxHeight = 2048, int initialHeight = 256);
 
     // A free w x h area (with a one-pixel gap around it), or nullopt when the atlas is full.
     std::optional<AtlasSlot> Allocate(int w, int h);
-    // Copies a w x h coverage bitmap (row stride w) into a slot.
+    // Copies a w x h two-channel bitmap (coverage, distance interleaved; row stride `stride`
+    // pixels) into a slot.
     void Write(const AtlasSlot& slot, const uint8_t* bitmap, int stride);
     // Empties the atlas (same size); bumps generation and version.
     void Reset();
@@ -31,7 +39,12 @@ class GlyphAtlas {
     uint64_t version() const { return version_; }
     uint64_t generation() const { return generation_; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
-    UiGlyphAtlasView View() const { return {pixels_.data(), width_, height_, version_}; }
+    UiGlyphAtlasView View() const {
+        return {pixels_.data(), width_, height_, version_, kChannels, kDistanceRange, 0, 0, 0};
+    }
+    // The view with the rows changed since the last call (a growth or reset counts as all of
+    // them), then starts collecting changes afresh: the canvas takes it once a frame.
+    UiGlyphAtlasView TakeChanges();
 
   private:
     struct Shelf {
@@ -47,6 +60,9 @@ class GlyphAtlas {
     int nextShelfY_ = 0;
     uint64_t version_ = 1;
     uint64_t generation_ = 1;
+    uint64_t takenVersion_ = 0;  // the version at the last TakeChanges
+    int changedTop_ = 0, changedBottom_ = 0;
+    void MarkChanged(int top, int bottom);
 };
 
 }  // namespace fr

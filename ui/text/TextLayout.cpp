@@ -263,6 +263,7 @@ void TextLayout::Build(Font* font, std::string_view text, const TextStyle& style
             laid.uv = {static_cast<float>(glyph.slot.x), static_cast<float>(glyph.slot.y),
                        static_cast<float>(glyph.slot.w), static_cast<float>(glyph.slot.h)};
             laid.color = c.color;
+            laid.pad = static_cast<float>(glyph.pad);
             glyphs_.push_back(laid);
         }
         top += LineHeight(font, line.maxSize);

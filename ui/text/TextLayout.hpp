@@ -28,6 +28,7 @@ struct LaidGlyph {
     UiRect rect;  // box-relative, y down
     UiRect uv;    // atlas pixels (the canvas divides by the atlas size when it draws)
     Color color;
+    float pad = 0;  // atlas pixels of distance channel around `uv` that belong to this glyph
 };
 
 struct TextStyle {

@@ -125,11 +125,14 @@ void BotPointer::ScoreItems(const PlayerController& player, std::array<float, kL
         nearest = me.z + speed * static_cast<float>(frames) - 3.0f;
     }
 
-    auto consider = [&](const Node& item, RoadItemType kind) {
-        if (!item.activeInHierarchy()) return;
+    // The whole track's items pass through here every frame, so the cheap test of where an item
+    // lies comes before walking up its parents to see whether it shows, and its kind is read last.
+    auto consider = [&](const Node& item, auto kindOf) {
         const Vec3 p = item.position();
         const float dz = p.z - me.z;
         if (dz < -0.5f || dz > horizon || p.z < nearest || std::fabs(p.y - road) > kLevelBand) return;
+        if (!item.activeInHierarchy()) return;
+        const RoadItemType kind = kindOf(item);
         const float near = 1.0f / (1.0f + dz / 40.0f);
         for (int i = 0; i < kLanes; ++i) {
             const float off = std::fabs(kLaneX[i] - p.x);
@@ -166,16 +169,21 @@ void BotPointer::ScoreItems(const PlayerController& player, std::array<float, kL
             }
         }
     };
+    auto ownKind = [](const Node& item) { return RoadItem::TypeOf(item); };
+    auto always = [](RoadItemType kind) { return [kind](const Node&) { return kind; }; };
     for (const Node* item : level->roadItemList)
-        if (item) consider(*item, RoadItem::TypeOf(*item));
+        if (item) consider(*item, ownKind);
     for (const Node* coin : level->coinList)
-        if (coin) consider(*coin, RoadItemType::coin);
-    if (level->keyResIns) consider(*level->keyResIns, RoadItemType::key);
-    if (level->chestResIns) consider(*level->chestResIns, RoadItemType::TreasureChest);
+        if (coin) consider(*coin, always(RoadItemType::coin));
+    if (level->keyResIns) consider(*level->keyResIns, always(RoadItemType::key));
+    if (level->chestResIns) consider(*level->chestResIns, always(RoadItemType::TreasureChest));
     for (const Node* layout : level->rewardGoldItemList) {
         if (!layout || !layout->activeInHierarchy()) continue;
-        for (const auto& coin : layout->children())
-            if (RoadItem::Is(*coin, RoadItemType::coin)) consider(*coin, RoadItemType::coin);
+        // Anything else in a layout counts for nothing, like an item of no kind.
+        for (const auto& piece : layout->children())
+            consider(*piece, [](const Node& n) {
+                return RoadItem::Is(n, RoadItemType::coin) ? RoadItemType::coin : RoadItemType::none;
+            });
     }
 }
 
