@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 
 #include "engine/math/Color.hpp"
@@ -74,9 +74,12 @@ TEST(Math, EulerAppliesZThenXThenY) {
 // The quick paths (no sine for a zero angle, no root for a unit quaternion) must give the very
 // bits of the full formulas: the simulation replays a seed exactly.
 TEST(Math, QuickPathsGiveTheSameBitsAsTheFullFormulas) {
+    // memcpy, not std::bit_cast: the browser build's library has no bit_cast yet.
     auto bits = [](const Quat& q) {
-        return std::array<uint32_t, 4>{std::bit_cast<uint32_t>(q.x), std::bit_cast<uint32_t>(q.y),
-                                       std::bit_cast<uint32_t>(q.z), std::bit_cast<uint32_t>(q.w)};
+        std::array<uint32_t, 4> out{};
+        const float parts[4] = {q.x, q.y, q.z, q.w};
+        std::memcpy(out.data(), parts, sizeof parts);
+        return out;
     };
     auto fullEuler = [](Vec3 e) {
         constexpr double k = std::numbers::pi / 360.0;
