@@ -334,10 +334,10 @@ void UiRenderer::BuildOrder(const DrawList& list) {
     for (const UiSceneView* view : viewOrder_) {
         const size_t end = std::min(view->quadIndex, list.quads.size());
         if (end <= begin) continue;
-        DrawOrder::Append(list.quads, batchOf_, begin, end, order_);
+        DrawOrder::Append(list.quads, batchOf_, begin, end, order_, orderScratch_);
         begin = end;
     }
-    DrawOrder::Append(list.quads, batchOf_, begin, list.quads.size(), order_);
+    DrawOrder::Append(list.quads, batchOf_, begin, list.quads.size(), order_, orderScratch_);
 }
 
 void UiRenderer::Draw(const DrawList& list, int width, int height, ImageCache* images,

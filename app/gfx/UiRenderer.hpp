@@ -25,6 +25,7 @@
 #include "app/gfx/GlProgram.hpp"
 #include "app/gfx/SpriteFactory.hpp"
 #include "ui/render/DrawList.hpp"
+#include "ui/render/DrawOrder.hpp"
 
 namespace fr {
 
@@ -123,6 +124,7 @@ class UiRenderer {
     std::vector<BatchKey> keys_;
     std::vector<uint32_t> batchOf_;  // by quad
     std::vector<uint32_t> order_;    // quad indices in drawing order
+    DrawOrder::Scratch orderScratch_;
     std::vector<Vertex> vertices_;
     size_t capacity_ = 0;
     size_t used_ = 0;        // bytes of the vertex buffer this frame's batches took

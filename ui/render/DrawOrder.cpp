@@ -29,14 +29,22 @@ UiRect DrawOrder::Bounds(const UiQuad& q) {
 
 void DrawOrder::Append(const std::vector<UiQuad>& quads, const std::vector<uint32_t>& batch, size_t begin,
                        size_t end, std::vector<uint32_t>& order) {
+    Scratch scratch;
+    Append(quads, batch, begin, end, order, scratch);
+}
+
+void DrawOrder::Append(const std::vector<UiQuad>& quads, const std::vector<uint32_t>& batch, size_t begin,
+                       size_t end, std::vector<uint32_t>& order, Scratch& scratch) {
     end = std::min({end, quads.size(), batch.size()});
     if (begin >= end) return;
     const size_t first = order.size();
     order.resize(first + (end - begin));
     std::iota(order.begin() + static_cast<std::ptrdiff_t>(first), order.end(), static_cast<uint32_t>(begin));
     if (end - begin > kMaxRun) return;
-    std::vector<UiRect> bounds(end - begin);
-    std::vector<uint32_t> layer(end - begin, 0);
+    std::vector<UiRect>& bounds = scratch.bounds;
+    std::vector<uint32_t>& layer = scratch.layer;
+    bounds.assign(end - begin, UiRect{});
+    layer.assign(end - begin, 0);
     for (size_t i = begin; i < end; ++i) {
         const size_t a = i - begin;
         bounds[a] = Bounds(quads[i]);
@@ -48,12 +56,14 @@ void DrawOrder::Append(const std::vector<UiQuad>& quads, const std::vector<uint3
         }
         layer[a] = level;
     }
-    std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(first), order.end(),
-                     [&](uint32_t x, uint32_t y) {
-                         const uint32_t lx = layer[x - begin], ly = layer[y - begin];
-                         if (lx != ly) return lx < ly;
-                         return batch[x] < batch[y];
-                     });
+    // The index breaks ties, so an in-place sort keeps list order within a batch as a stable sort
+    // would, without the stable sort's buffer every frame.
+    std::sort(order.begin() + static_cast<std::ptrdiff_t>(first), order.end(), [&](uint32_t x, uint32_t y) {
+        const uint32_t lx = layer[x - begin], ly = layer[y - begin];
+        if (lx != ly) return lx < ly;
+        if (batch[x] != batch[y]) return batch[x] < batch[y];
+        return x < y;
+    });
 }
 
 }  // namespace fr

@@ -23,6 +23,13 @@ class DrawOrder {
     // bounds.
     static void Append(const std::vector<UiQuad>& quads, const std::vector<uint32_t>& batch, size_t begin,
                        size_t end, std::vector<uint32_t>& order);
+    // Working space a caller keeps between frames, so that ordering allocates nothing once warm.
+    struct Scratch {
+        std::vector<UiRect> bounds;
+        std::vector<uint32_t> layer;
+    };
+    static void Append(const std::vector<UiQuad>& quads, const std::vector<uint32_t>& batch, size_t begin,
+                       size_t end, std::vector<uint32_t>& order, Scratch& scratch);
     // A quad's screen bounds (rotation included), cut to its clip rectangle.
     static UiRect Bounds(const UiQuad& quad);
 };
