@@ -83,6 +83,11 @@ std::optional<std::pair<int, int>> ParseSize(std::string_view text) {
     return std::pair{*w, *h};
 }
 
+bool PageShows(Game& game, const std::string& name) {
+    const Widget* page = game.canvas().Find(name);
+    return page && page->activeInHierarchy();
+}
+
 bool SaveScreenshot(const std::string& path, int width, int height) {
     std::string error;
     if (ImageCapture::WritePng(Renderer::Capture(width, height), path, error)) return true;
@@ -370,7 +375,14 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
         const int due = args.frames ? std::min(steps, *args.frames - ticks) : steps;
         for (int i = 0; i < due; ++i) {
             game.Tick();
-            if (autoplay) autoplay->Update();
+            // Once the watched page shows, the bot leaves it be: the picture is of that page, not
+            // of wherever its buttons lead.
+            if (pageSeenAt < 0 && args.quitOnPage && PageShows(game, *args.quitOnPage)) {
+                pageSeenAt = ticks + i + 1;
+                std::cout << "page " << *args.quitOnPage << " shown after " << pageSeenAt << " frames"
+                          << std::endl;
+            }
+            if (autoplay && pageSeenAt < 0) autoplay->Update();
         }
         ticks += due;
         const auto simulated = SteadyClock::now();
@@ -387,14 +399,6 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
         grabber->AfterDraw(input.width, input.height);
         const auto grabbed = SteadyClock::now();
 
-        if (args.quitOnPage && pageSeenAt < 0) {
-            const Widget* page = game.canvas().Find(*args.quitOnPage);
-            if (page && page->activeInHierarchy()) {
-                pageSeenAt = ticks;
-                std::cout << "page " << *args.quitOnPage << " shown after " << ticks << " frames"
-                          << std::endl;
-            }
-        }
         const bool pageDone = pageSeenAt >= 0 && ticks - pageSeenAt >= kPageSettleFrames;
         const bool lastFrame = (args.frames && ticks >= *args.frames) || pageDone;
         // The frame that writes the picture is not timed: the PNG encoding is no frame's work.
