@@ -63,8 +63,9 @@ BENCHMARK(BM_RaceStartAllocations)->Unit(benchmark::kMillisecond)->Iterations(1)
 
 // Plays a given number of races and nothing else, for a heap profiler: the difference between the
 // profiles of /2 and /8 is what the six races between cost, call site by call site.
-//   heaptrack -o r2 flipride-bench --benchmark_filter='BM_Races/2$'   (and /8)
-//   heaptrack_print -d r2.zst r8.zst
+//   heaptrack -o r2 flipride-bench --benchmark_filter='BM_Races/2/'   (and /8; the names end in
+//   /iterations:1, so a filter ending in $ matches nothing)
+//   heaptrack_print r8.zst -d r2.zst
 void BM_Races(benchmark::State& state) {
     for (auto _ : state) CountRaces(static_cast<int>(state.range(0)));
 }
