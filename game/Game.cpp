@@ -173,31 +173,12 @@ RaceScene& Game::BuildMainScene(PointerSource* finger) {
     return *race_;
 }
 
-namespace {
-// The race reports plain JSON properties; analytics takes typed values.
-AnalyticsProperties ToProperties(const nlohmann::json& json) {
-    AnalyticsProperties properties;
-    if (!json.is_object()) return properties;
-    for (const auto& [key, value] : json.items()) {
-        if (value.is_boolean())
-            properties.emplace_back(key, value.get<bool>());
-        else if (value.is_number_integer())
-            properties.emplace_back(key, value.get<int>());
-        else if (value.is_string())
-            properties.emplace_back(key, value.get<std::string>());
-        else
-            properties.emplace_back(key, value.dump());
-    }
-    return properties;
-}
-}  // namespace
-
 void Game::AttachRace(std::unique_ptr<RaceScene> race) {
     race_ = std::move(race);
     if (!race_) return;
     GameManager::Hooks& hooks = race_->gameManager().hooks;
     hooks.track = [this](std::string_view event, const nlohmann::json& properties) {
-        analytics_->LogEvent(event, ToProperties(properties));
+        analytics_->LogJsonEvent(event, properties);
     };
     hooks.userSet = [this](const nlohmann::json& properties) {
         for (const auto& [key, value] : properties.items()) {
@@ -322,6 +303,8 @@ void Game::Tick(float realSeconds) {
     if (race_) race_->FixedPhysics(clock_.deltaTime());
     // 3. per-frame updates: player, computer riders, race controller, HUD, then daily systems, pages
     if (race_) race_->Update();
+    // Between races the pages not opened yet are built, one a frame, ahead of their first open.
+    if (race_ && race_->idle()) pageStack_->WarmUp();
     if (uiManager_) {
         uiManager_->Update(clock_.deltaTime());
     } else {

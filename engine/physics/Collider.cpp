@@ -9,7 +9,7 @@
 namespace fr {
 
 Collider::Collider(Node& node, uint64_t id, ShapeKind shape, Vec3 center, Vec3 size, bool isTrigger,
-                   int layer)
+                   int layer) noexcept
     : node_(&node),
       id_(id),
       shape_(shape),

@@ -60,7 +60,9 @@ class Collider {
     friend class PhysicsWorld;
     friend class ZBucketIndex;
 
-    Collider(Node& node, uint64_t id, ShapeKind shape, Vec3 center, Vec3 size, bool isTrigger, int layer);
+    // Cannot throw: the world rebuilds a removed collider in place with it.
+    Collider(Node& node, uint64_t id, ShapeKind shape, Vec3 center, Vec3 size, bool isTrigger,
+             int layer) noexcept;
 
     // Where the track index keeps this collider.
     struct IndexSlot {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <new>
 #include <string>
 
 #include "engine/core/Log.hpp"
@@ -109,11 +110,11 @@ Collider& PhysicsWorld::Add(Node& node, const ColliderDesc& desc) {
     // collider cost several allocations per track piece laid.
     const std::optional<int> known = layers_.Find(node.layer);
     const int layer = known ? *known : layers_.Resolve(node.layer, PathOf(node));
-    std::unique_ptr<Collider> owned(new Collider(node, nextId_++, kind, center, size, desc.isTrigger, layer));
+    std::unique_ptr<Collider> owned = NewCollider(node, kind, center, size, desc.isTrigger, layer);
     Collider& c = *owned;
     c.slot_ = colliders_.size();
     colliders_.push_back(std::move(owned));
-    byNode_[&node].push_back(&c);
+    spareLists_(byNode_, &node).push_back(&c);
     ResolveBody(c);
     UpdateMotion(c);
     return c;
@@ -146,7 +147,7 @@ void PhysicsWorld::Remove(Collider& c) {
     if (c.handlers_) EraseValue(receivers_, &c);
     if (auto it = byNode_.find(c.node_); it != byNode_.end()) {
         EraseValue(it->second, &c);
-        if (it->second.empty()) byNode_.erase(it);
+        if (it->second.empty()) spareLists_.Erase(byNode_, it);
     }
     if (c.body_) EraseValue(c.body_->colliders_, &c);
     c.body_ = nullptr;
@@ -164,14 +165,45 @@ void PhysicsWorld::DestroyCollider(Collider& c) {
     }
     colliders_.pop_back();
     // Inside a step, callbacks and the events still queued may hold this collider.
-    if (stepping_) deadColliders_.push_back(std::move(owned));
+    if (stepping_) {
+        deadColliders_.push_back(std::move(owned));
+    } else {
+        KeepForReuse(std::move(owned));
+    }
+}
+
+std::unique_ptr<Collider> PhysicsWorld::NewCollider(Node& node, ShapeKind kind, Vec3 center, Vec3 size,
+                                                    bool isTrigger, int layer) {
+    const uint64_t id = nextId_++;
+    if (spareColliders_.empty()) {
+        return std::unique_ptr<Collider>(new Collider(node, id, kind, center, size, isTrigger, layer));
+    }
+    std::unique_ptr<Collider> owned = std::move(spareColliders_.back());
+    spareColliders_.pop_back();
+    // Built again in its old storage: a reused collider starts exactly as a new one would, with
+    // nothing (index slot, body, flags, cached shape) left over from its last life.
+    Collider* storage = owned.get();
+    storage->~Collider();
+    ::new (static_cast<void*>(storage)) Collider(node, id, kind, center, size, isTrigger, layer);
+    return owned;
+}
+
+void PhysicsWorld::KeepForReuse(std::unique_ptr<Collider> owned) {
+    // The handlers may hold on to whatever the receiver's owner captured: let go of them now.
+    owned->handlers_.reset();
+    spareColliders_.push_back(std::move(owned));
 }
 
 void PhysicsWorld::Remove(Node& node) {
     auto it = byNode_.find(&node);
     if (it == byNode_.end()) return;
-    const std::vector<Collider*> list = it->second;
-    for (Collider* c : list) Remove(*c);
+    // In registration order, without a copy of the list: every removal takes its collider off the
+    // front (the last one takes the entry too), so the list is looked up afresh each time.
+    for (size_t left = it->second.size(); left > 0; --left) {
+        it = byNode_.find(&node);
+        if (it == byNode_.end() || it->second.empty()) return;
+        Remove(*it->second.front());
+    }
 }
 
 void PhysicsWorld::RemoveTree(Node& root) {
@@ -387,6 +419,7 @@ void PhysicsWorld::Purge() {
         droppedPairs_.clear();
     }
     stepping_ = false;
+    for (std::unique_ptr<Collider>& c : deadColliders_) KeepForReuse(std::move(c));
     deadColliders_.clear();
     deadBodies_.clear();
 }

@@ -25,6 +25,7 @@
 #include "engine/physics/PhysicsLayers.hpp"
 #include "engine/physics/RaycastHit.hpp"
 #include "engine/physics/ZBucketIndex.hpp"
+#include "engine/pool/MapEntryPool.hpp"
 #include "engine/scene/Primitive.hpp"
 
 namespace fr {
@@ -83,6 +84,8 @@ class PhysicsWorld {
     void MarkMoved(Node& node);
     // Re-indexes every collider (after a whole track was laid at once).
     void ReindexAll();
+    // Readies the track index between zMin and zMax along the track, for tracks to be laid there.
+    void ReserveTrack(float zMin, float zMax) { index_.ReserveRange(zMin, zMax); }
 
     // ---- contact receivers ----
     // Makes the collider a receiver: contacts with it are looked for every step and reported to
@@ -144,6 +147,10 @@ class PhysicsWorld {
     void BodyStateChanged(Body& body);
     void RefreshMoving(Body& body);
     void DestroyCollider(Collider& c);
+    // A collider made fresh, in the storage of a removed one when there is one.
+    std::unique_ptr<Collider> NewCollider(Node& node, ShapeKind kind, Vec3 center, Vec3 size, bool isTrigger,
+                                          int layer);
+    void KeepForReuse(std::unique_ptr<Collider> owned);
 
     void IntegrateBodies(float dt);
     void Integrate(Body& body, float dt);
@@ -174,7 +181,12 @@ class PhysicsWorld {
     uint64_t nextId_ = 1;
 
     std::vector<std::unique_ptr<Collider>> colliders_;  // swap-removed; Collider::slot_ is the position
-    std::unordered_map<const Node*, std::vector<Collider*>> byNode_;
+    using ColliderLists = std::unordered_map<const Node*, std::vector<Collider*>>;
+    ColliderLists byNode_;
+    // Track pieces are registered and removed again every race: their colliders, node entries and
+    // lists are kept for the next ones instead of being freed and allocated anew.
+    MapEntryPool<ColliderLists> spareLists_;
+    std::vector<std::unique_ptr<Collider>> spareColliders_;
     std::vector<Collider*> dynamic_;    // not in the index: re-read every query
     std::vector<Collider*> receivers_;  // registration order
     std::unordered_map<const Node*, std::unique_ptr<Body>> bodies_;

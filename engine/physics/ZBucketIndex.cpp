@@ -36,6 +36,17 @@ void ZBucketIndex::Reserve(int first, int last) {
     if (last > end) buckets_.resize(buckets_.size() + static_cast<size_t>(last - end));
 }
 
+void ZBucketIndex::ReserveRange(float zMin, float zMax) {
+    if (!std::isfinite(zMin) || !std::isfinite(zMax) || !(zMin <= zMax)) return;
+    const int first = BucketOf(zMin);
+    const int last = std::min(BucketOf(zMax), first + kMaxReservedBuckets - 1);
+    Reserve(first, last);
+    for (int b = first; b <= last; ++b) {
+        std::vector<Collider*>& bucket = buckets_[static_cast<size_t>(b - origin_)];
+        if (bucket.capacity() < kBucketRoom) bucket.reserve(kBucketRoom);
+    }
+}
+
 void ZBucketIndex::Insert(Collider& c, float zMin, float zMax) {
     if (c.index_.indexed) Erase(c);
     auto& slot = c.index_;
@@ -52,7 +63,13 @@ void ZBucketIndex::Insert(Collider& c, float zMin, float zMax) {
         return;
     }
     Reserve(slot.first, slot.last);
-    for (int b = slot.first; b <= slot.last; ++b) buckets_[static_cast<size_t>(b - origin_)].push_back(&c);
+    for (int b = slot.first; b <= slot.last; ++b) {
+        std::vector<Collider*>& bucket = buckets_[static_cast<size_t>(b - origin_)];
+        // Room for a busy stretch of track at once: a bucket fills up again every race, and growing
+        // it one doubling at a time cost an allocation each time a track put more in it than before.
+        if (bucket.capacity() == 0) bucket.reserve(kBucketRoom);
+        bucket.push_back(&c);
+    }
 }
 
 void ZBucketIndex::Erase(Collider& c) {

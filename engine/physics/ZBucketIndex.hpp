@@ -16,6 +16,9 @@ class ZBucketIndex {
     explicit ZBucketIndex(float bucketSize = 10.0f, int wideBuckets = 12);
 
     void Insert(Collider& c, float zMin, float zMax);
+    // Readies the buckets over [zMin, zMax] (at most kMaxReservedBuckets of them from zMin), each
+    // with room for a busy stretch, so that laying a track there later does not allocate.
+    void ReserveRange(float zMin, float zMax);
     void Erase(Collider& c);
     // True when the collider sits in the index with exactly this z range.
     static bool IndexedAs(const Collider& c, float zMin, float zMax) {
@@ -47,6 +50,10 @@ class ZBucketIndex {
     // Farther than this from the origin a collider is treated as wide rather than growing the
     // bucket table without bound (a node sent far away to hide it).
     static constexpr float kMaxIndexedZ = 1.0e6f;
+    // Colliders a bucket has room for when first used.
+    static constexpr size_t kBucketRoom = 32;
+    // A reserved range beyond this many buckets (100 km of track at the default size) is cut short.
+    static constexpr int kMaxReservedBuckets = 10000;
 
     int BucketOf(float z) const;
     void Reserve(int first, int last);

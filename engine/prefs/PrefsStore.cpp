@@ -69,14 +69,39 @@ void PrefsStore::Set(std::string_view key, PrefValue value) {
     } else {
         values_.emplace(std::string(key), std::move(value));
     }
-    dirty_.emplace(key);
+    MarkDirty(key);
+}
+
+void PrefsStore::SetString(std::string_view key, std::string_view value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), std::string(value));
+    } else if (std::string* text = std::get_if<std::string>(&it->second)) {
+        if (*text == value) return;
+        text->assign(value);
+    } else {
+        it->second = std::string(value);
+    }
+    MarkDirty(key);
+}
+
+void PrefsStore::MarkDirty(std::string_view key) {
+    if (dirty_.find(key) != dirty_.end()) return;
+    if (spareDirty_.empty()) {
+        dirty_.emplace(key);
+        return;
+    }
+    DirtyKeys::node_type node = std::move(spareDirty_.back());
+    spareDirty_.pop_back();
+    node.value().assign(key);
+    dirty_.insert(std::move(node));
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
-    dirty_.emplace(key);
+    MarkDirty(key);
 }
 
 void PrefsStore::DeleteAll() {
@@ -94,15 +119,37 @@ std::vector<std::string> PrefsStore::Keys() const {
 
 bool PrefsStore::Commit() {
     if (!HasPendingChanges()) return true;
-    std::map<std::string, std::optional<PrefValue>, std::less<>> changed;
-    for (const auto& key : dirty_) {
-        auto it = values_.find(key);
-        changed.emplace(key, it == values_.end() ? std::nullopt : std::optional<PrefValue>(it->second));
-    }
-    if (!Persist(cleared_, changed)) return false;
-    dirty_.clear();
+    GatherChanges();
+    const bool persisted = Persist(cleared_, changes_);
+    KeepChangeNodes();
+    if (!persisted) return false;
+    while (!dirty_.empty()) spareDirty_.push_back(dirty_.extract(dirty_.begin()));
     cleared_ = false;
     return true;
+}
+
+// Fills `changes_` from the dirty keys, reusing the nodes of earlier commits.
+void PrefsStore::GatherChanges() {
+    changes_.clear();
+    for (const std::string& key : dirty_) {
+        auto it = values_.find(key);
+        if (spareChanges_.empty()) {
+            changes_.emplace(key, it == values_.end() ? std::nullopt : std::optional<PrefValue>(it->second));
+            continue;
+        }
+        Changes::node_type node = std::move(spareChanges_.back());
+        spareChanges_.pop_back();
+        node.key().assign(key);
+        if (it == values_.end())
+            node.mapped().reset();
+        else
+            node.mapped() = it->second;
+        changes_.insert(changes_.end(), std::move(node));
+    }
+}
+
+void PrefsStore::KeepChangeNodes() {
+    while (!changes_.empty()) spareChanges_.push_back(changes_.extract(changes_.begin()));
 }
 
 bool PrefsStore::Persist(bool, const std::map<std::string, std::optional<PrefValue>, std::less<>>&) {

@@ -40,7 +40,8 @@ class PrefsStore {
 
     void SetInt(std::string_view key, int value) { Set(key, value); }
     void SetFloat(std::string_view key, float value) { Set(key, value); }
-    void SetString(std::string_view key, std::string value) { Set(key, std::move(value)); }
+    // An unchanged text costs nothing; a changed one is copied into the stored text's buffer.
+    void SetString(std::string_view key, std::string_view value);
 
     bool HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
     void DeleteKey(std::string_view key);
@@ -69,13 +70,24 @@ class PrefsStore {
     Log* log() const { return log_; }
 
   private:
+    using Changes = std::map<std::string, std::optional<PrefValue>, std::less<>>;
+    using DirtyKeys = std::set<std::string, std::less<>>;
+
     void Set(std::string_view key, PrefValue value);
+    void MarkDirty(std::string_view key);
+    void GatherChanges();
+    void KeepChangeNodes();
     void WrongForm(std::string_view key, const char* wanted) const;
 
     Log* log_;
     std::map<std::string, PrefValue, std::less<>> values_;
-    std::set<std::string, std::less<>> dirty_;
+    DirtyKeys dirty_;
     bool cleared_ = false;
+    // The nodes of earlier commits, kept so that writing the same keys again every few seconds
+    // reuses them (and their key texts) instead of allocating new ones.
+    Changes changes_;
+    std::vector<Changes::node_type> spareChanges_;
+    std::vector<DirtyKeys::node_type> spareDirty_;
 };
 
 // The store for tests and headless runs: the cache is all there is.

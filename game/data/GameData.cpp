@@ -1,6 +1,7 @@
 #include "game/data/GameData.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <system_error>
 
@@ -22,6 +23,14 @@ constexpr std::array<SuitAddType, 8> kSuitAddTypes = {
     SuitAddType::none,        SuitAddType::N2OTime, SuitAddType::chargeSpeed, SuitAddType::N2OSpeed,
     SuitAddType::normalSpeed, SuitAddType::rotGold, SuitAddType::landAngel,   SuitAddType::perfactLandAngel,
 };
+
+// One id of a stored list: its decimal text and the "," that follows every id.
+void AppendListEntry(std::string& text, int id) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+    text.append(digits, end);
+    text += ',';
+}
 
 std::string Lowered(std::string_view text) {
     std::string out(text);
@@ -416,33 +425,46 @@ void GameData::SaveData() {
     prefs_.SetInt("VibrateSwitch", VibrateSwitch);
     prefs_.SetFloat("Sensitivity", Sensitivity);
     prefs_.SetInt("CurrentSignedDays", CurrentSignedDays);
-    prefs_.SetString("LastSignTimeTicks", Int64Text(LastSignTimeTicks));
+    WriteTicks("LastSignTimeTicks", LastSignTimeTicks);
     prefs_.SetInt("AccuNotGetTopTimes", AccuNotGetTopTimes);
     prefs_.SetInt("AccuNotGetTopThreeTimes", AccuNotGetTopThreeTimes);
     prefs_.SetInt("AccuGetTopThreeTimes", AccuGetTopThreeTimes);
     prefs_.SetString("EludeAllItem", BoolText(EludeAllItem));
     prefs_.SetString("CloseAITransfer", BoolText(CloseAITransfer));
     prefs_.SetInt("UnlockItemCount", UnlockItemCount);
-    prefs_.SetString("LastDailyRefreshTime", Int64Text(LastDailyRefreshTime.Ticks()));
+    WriteTicks("LastDailyRefreshTime", LastDailyRefreshTime.Ticks());
     prefs_.SetInt("AccuLookADTimes", AccuLookADTimes);
     prefs_.SetInt("AccuLookADCompletedTimes", AccuLookADCompletedTimes);
     prefs_.SetInt("NewUser", NewUser);
     prefs_.SetInt("AlbumUnlockLv", AlbumUnlockLv);
-    prefs_.SetString("haveBikeStr", IdListText(HaveSkinList));
+    WriteIdList("haveBikeStr", HaveSkinList);
     WriteIdMap("skinIdStr", "skinValueStr", SkinProgressDictionary);
     WriteIdMap("FAskinIdStr", "FAskinValueStr", FASkinProgressDictionary);
     prefs_.SetInt("NewSuitTimes", NewSuitTimes);
-    prefs_.SetString("UsedSuitIDStr", IdListText(UsedSuitID));
+    WriteIdList("UsedSuitIDStr", UsedSuitID);
 }
 
+// The stored forms are those of StoredForms (Int64Text, IdListText), written into one kept buffer;
+// the store compares the text with what it holds and keeps an unchanged value as it is.
 void GameData::WriteIdMap(std::string_view idKey, std::string_view valueKey, const std::map<int, int>& map) {
-    std::vector<int> ids, values;
-    for (const auto& [id, value] : map) {
-        ids.push_back(id);
-        values.push_back(value);
-    }
-    prefs_.SetString(idKey, IdListText(ids));
-    prefs_.SetString(valueKey, IdListText(values));
+    saveText_.clear();
+    for (const auto& entry : map) AppendListEntry(saveText_, entry.first);
+    prefs_.SetString(idKey, saveText_);
+    saveText_.clear();
+    for (const auto& entry : map) AppendListEntry(saveText_, entry.second);
+    prefs_.SetString(valueKey, saveText_);
+}
+
+void GameData::WriteIdList(std::string_view key, const std::vector<int>& ids) {
+    saveText_.clear();
+    for (int id : ids) AppendListEntry(saveText_, id);
+    prefs_.SetString(key, saveText_);
+}
+
+void GameData::WriteTicks(std::string_view key, int64_t ticks) {
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, ticks).ptr;
+    prefs_.SetString(key, std::string_view(text, static_cast<size_t>(end - text)));
 }
 
 void GameData::setCurrentStageLevel() {

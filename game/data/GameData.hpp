@@ -22,8 +22,8 @@
 #include "engine/time/DateTime.hpp"
 #include "game/data/Catalogue.hpp"
 #include "game/data/Records.hpp"
-#include "game/services/CurrencyReason.hpp"
 #include "game/riders/GameConfig.hpp"
+#include "game/services/CurrencyReason.hpp"
 
 namespace fr {
 
@@ -286,6 +286,8 @@ class GameData {
     std::vector<int> ReadIdList(std::string_view key) const;
     std::map<int, int> ReadIdMap(std::string_view idKey, std::string_view valueKey) const;
     void WriteIdMap(std::string_view idKey, std::string_view valueKey, const std::map<int, int>& map);
+    void WriteIdList(std::string_view key, const std::vector<int>& ids);
+    void WriteTicks(std::string_view key, int64_t ticks);
 
     const SuitDataEntity* WornBikeRiderSuit() const;
     const SuitDataEntity* WornTurboMarkSuit() const;
@@ -309,6 +311,9 @@ class GameData {
     bool saving_ = false;           // the periodic save runs
     float sinceSave_ = 0;
     bool quitRequested_ = false;
+    // The text of an id list being saved, kept between saves: a save that finds every value as
+    // the store holds it allocates nothing.
+    std::string saveText_;
 };
 
 }  // namespace fr

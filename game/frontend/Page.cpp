@@ -63,11 +63,11 @@ bool Page::OnClick(std::string_view path, std::function<void()> onClick) {
 }
 
 void Page::SetText(Widget* w, std::string_view text) {
-    if (w && w->text()) w->text()->text = std::string(text);
+    if (w && w->text()) w->text()->text.assign(text);  // keeps the string's buffer
 }
 
 void Page::SetSprite(Widget* w, std::string_view sprite) {
-    if (w && w->image()) w->image()->sprite = std::string(sprite);
+    if (w && w->image()) w->image()->sprite.assign(sprite);
 }
 
 void Page::Show(Widget* w, bool show) {
@@ -99,7 +99,16 @@ bool Page::Ready(const Widget* w) {
 bool Page::Press(Widget* w) {
     if (!Ready(w)) return false;
     if (stack_ && !stack_->TakesPointer(*this)) return false;
-    return s_.canvas.Tap(w->Path());
+    return s_.canvas.Tap(PathOf(*w));
+}
+
+const std::string& Page::PathOf(const Widget& w) {
+    // Checked against the canvas: a widget renamed, moved or gone gets its path again.
+    if (pressed_ != &w || s_.canvas.Find(pressedPath_) != &w) {
+        pressedPath_ = w.Path();
+        pressed_ = &w;
+    }
+    return pressedPath_;
 }
 
 void Page::Close() {

@@ -113,12 +113,17 @@ class Page {
     PageServices s_;
 
   private:
+    // The canvas path of `w`, kept from the last press: autoplay presses the same buttons every race.
+    const std::string& PathOf(const Widget& w);
+
     std::string name_;
     Widget* root_ = nullptr;
     PageStack* stack_ = nullptr;
     int visit_ = 0;
     std::vector<std::string> missing_;
     std::vector<std::string> required_;
+    const Widget* pressed_ = nullptr;  // compared, never followed: PathOf checks it on the canvas
+    std::string pressedPath_;
 };
 
 }  // namespace fr

@@ -211,6 +211,13 @@ void PageStack::Update(float dt) {
     for (size_t i = 0; i < open_.size(); ++i) open_[i].page->Update(dt);
 }
 
+bool PageStack::WarmUp() {
+    while (warmed_ < pages_.size() && pages_[warmed_]->built()) ++warmed_;
+    if (warmed_ == pages_.size()) return false;
+    pages_[warmed_++]->Build();
+    return true;
+}
+
 bool PageStack::AutoAnswer(const AutoAnswerPolicy& policy) {
     // Its own copy (kept between frames, so no allocation): an answer may open or close pages.
     DrawingOrder(answering_);

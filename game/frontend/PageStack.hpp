@@ -1,7 +1,7 @@
 #pragma once
 // The pages of the front end and the order they are shown in. Pages are registered once by name
 // (the Game registers every feature's pages, so the front end never includes the shop or the
-// daily systems), built on their first open and kept.
+// daily systems), built on their first open, or ahead of it in idle frames, and kept.
 //
 // Open pages are drawn by layer, then in the order they were opened: screens (the HUD, the menu)
 // at the bottom, pop-ups stacked above them, the counters bar over the pop-ups and the transition
@@ -75,6 +75,10 @@ class PageStack {
 
     // Once per frame: every open page's Update.
     void Update(float dt);
+    // An idle frame (no race running): builds the next registered page that is not built yet, so
+    // that a page first opened later (a notice, a reward level's panel) costs nothing then. The page
+    // stays closed and hidden. False when every page is built.
+    bool WarmUp();
     // Autoplay: the top page that takes the pointer answers first; true when one pressed.
     bool AutoAnswer(const AutoAnswerPolicy& policy);
 
@@ -108,6 +112,7 @@ class PageStack {
     std::vector<Entry> arranged_;                 // scratch of Arrange, kept so that it does not allocate
     std::vector<Entry> answering_;                // scratch of AutoAnswer: an answer may open or close pages
     Widget* backdrop_ = nullptr;
+    size_t warmed_ = 0;  // pages_ before this index are built
 };
 
 }  // namespace fr

@@ -6,8 +6,14 @@
 // named that way are the album's: anything else in the folder (a note, a half-written temporary
 // file) is neither shown nor ever deleted. Files the player removed by hand are simply gone.
 // Newest first means latest modification time first (ties by name), which is the capture order.
+//
+// The album remembers what the folder held at its last look and updates that on every save and
+// delete, so a save does not list the folder again. It still notices changes from outside: an
+// added, removed or renamed file changes the folder's own time (the folder is listed again), and
+// each photo's time is read again before the album's order is used.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,13 +71,22 @@ class PhotoAlbum {
     bool ReadBytes(const Photo& photo, std::vector<uint8_t>& out, std::string& error) const;
 
   private:
-    void PruneAfterSave(const std::vector<Photo>& before, const std::string& saved, int capacity);
-    void Delete(const std::filesystem::path& path) const;
+    // The album's photos now, newest first (the remembered list, checked against the folder).
+    const std::vector<Photo>& Current() const;
+    // Reads every remembered photo's time again and sorts; false when one is gone.
+    bool RefreshTimes() const;
+    void Relist(std::optional<std::filesystem::file_time_type> folderStamp) const;
+    void PruneAfterSave(const std::string& saved, std::filesystem::path savedPath, int capacity);
+    // True when the file is gone afterwards (deleted now or already missing).
+    bool Delete(const std::filesystem::path& path) const;
     Photo Describe(const std::filesystem::directory_entry& entry) const;
 
     std::filesystem::path folder_;
     std::string spritePrefix_;
     Log& log_;
+    mutable std::vector<Photo> known_;
+    // The folder's time when `known_` was last in step with it; none: list it again.
+    mutable std::optional<std::filesystem::file_time_type> knownStamp_;
 };
 
 }  // namespace fr

@@ -539,9 +539,14 @@ Routine GameManager::FpsReport() {
 
 void GameManager::SendFps(const std::string& id, int num) {
     if (!hooks.track) return;
-    // Filled key by key: a braced list builds a temporary array for every pair first.
-    nlohmann::json properties(nlohmann::json::value_t::object);
-    properties["id"] = id;
+    // Filled key by key into the kept object: the keys stay, only the values change.
+    nlohmann::json& properties = fpsProperties_;
+    if (!properties.is_object()) properties = nlohmann::json::object();
+    nlohmann::json& idValue = properties["id"];
+    if (idValue.is_string())
+        idValue.get_ref<std::string&>() = id;
+    else
+        idValue = id;
     properties["num"] = num;
     properties["stage"] = ctx_.data.CurrentStageLevel;
     properties["avgFps"] = static_cast<int>(AvgFPS);
@@ -573,6 +578,11 @@ bool GameManager::IsTutorial() const {
 
 bool GameManager::IsRewardLevel() const {
     return ctx_.levelManager && ctx_.levelManager->isRewardLevel();
+}
+
+const nlohmann::json& GameManager::NoProperties() {
+    static const nlohmann::json empty = nlohmann::json::object();
+    return empty;
 }
 
 void GameManager::Track(std::string_view event, const nlohmann::json& properties) {

@@ -160,14 +160,17 @@ class GameManager {
     Routine FpsReport();
     Routine VibrateTimes(int times);
     void SendFps(const std::string& id, int num);
-    void Track(std::string_view event, const nlohmann::json& properties = nlohmann::json::object());
+    // An empty property object kept for the events that have none.
+    static const nlohmann::json& NoProperties();
+    void Track(std::string_view event, const nlohmann::json& properties = NoProperties());
 
     RaceContext& ctx_;
     std::vector<std::unique_ptr<AI>> aiStore_;  // the decision makers of the pooled riders
     Owner owner_;
     RoutineHandle fpsReport_;
     TimerHandle reviveOffer_;
-    float playingTime_ = 0;  // seconds of the current race spent playing
+    float playingTime_ = 0;         // seconds of the current race spent playing
+    nlohmann::json fpsProperties_;  // the frame-rate report's properties, refilled for every report
 };
 
 }  // namespace fr

@@ -17,8 +17,6 @@
 namespace fr {
 
 namespace {
-constexpr size_t kPooledSegments = 16;  // a revive's ten bars and some
-constexpr size_t kReservedSegments = 1024;
 constexpr size_t kPooledLabels = 6;
 constexpr float kFillHeight = 30.0f;
 constexpr float kArrowStep = 5.0f;
@@ -62,9 +60,11 @@ Widget* HudView::Need(std::string_view path) {
 }
 
 void HudView::BuildPools() {
-    segments_.reserve(kReservedSegments);
-    if (bars_)
-        for (size_t i = 0; i < kPooledSegments; ++i) AddSegment()->SetActive(false);
+    if (bars_) {
+        // In this order: the top segment is drawn over the one below it.
+        belowBar_ = AddBar();
+        topBar_ = AddBar();
+    }
     const auto pool = [this](std::string_view templatePath, std::vector<Floating>& out, size_t n) {
         Widget* tmpl = Need(templatePath);
         out.reserve(n);
@@ -82,20 +82,22 @@ void HudView::BuildPools() {
     if (!spin.empty()) spinLabel_ = spin.front().widget;
 }
 
-Widget* HudView::AddSegment() {
+Widget* HudView::AddBar() {
     auto w = std::make_unique<Widget>("Bar");
     w->rect.pivot = {0.5f, 0.0f};
     w->rect.anchoredPosition = {0.0f, kSegmentY};
     w->rect.sizeDelta = {kSegmentWidth, 0.0f};
     w->AddImage().raycastTarget = false;
-    Widget* added = bars_->AddChild(std::move(w));
-    segments_.push_back(added);
-    return added;
+    w->SetActive(false);
+    return bars_->AddChild(std::move(w));
 }
 
 Widget* HudView::segment(int i) const {
     if (i < 0 || static_cast<size_t>(i) >= shownSegments_) return nullptr;
-    return segments_[static_cast<size_t>(i)];
+    const size_t index = static_cast<size_t>(i);
+    if (index + 1 == shownSegments_) return topBar_;
+    if (index + 2 == shownSegments_) return belowBar_;
+    return nullptr;
 }
 
 void HudView::Update(float dt) {
@@ -126,27 +128,32 @@ void HudView::Update(float dt) {
 
 // ---- the fuel gauge ----
 
+void HudView::PlaceBar(Widget* bar, size_t index) {
+    const bool shown = index < shownSegments_;
+    bar->SetActive(shown);
+    if (!shown) return;
+    bar->image()->color = NosSpriteList[index % NosSpriteList.size()];
+    bar->rect.sizeDelta = {kSegmentWidth, 0.0f};
+}
+
 void HudView::SyncGauge() {
     if (!bars_) return;
     const size_t want = ui_.segmentHeights.size();
-    while (shownSegments_ < want) {
-        Widget* s = shownSegments_ < segments_.size() ? segments_[shownSegments_] : AddSegment();
-        s->SetActive(true);
-        s->SetAsLastSibling();
-        s->image()->color = NosSpriteList[shownSegments_ % NosSpriteList.size()];
-        s->rect.sizeDelta = {kSegmentWidth, 0.0f};
-        ++shownSegments_;
+    if (want != shownSegments_) {
+        shownSegments_ = want;
+        // Past the end (no segment there) when the gauge holds fewer than two.
+        PlaceBar(topBar_, want - 1);
+        PlaceBar(belowBar_, want - 2);
     }
-    while (shownSegments_ > want) segments_[--shownSegments_]->SetActive(false);
     if (ui_.gaugePulses != seenPulses_) {
         seenPulses_ = ui_.gaugePulses;
         if (speedEnergy_) animator_.Pulse(*speedEnergy_, 1.1f);
     }
     if (shownSegments_ == 0) return;
-    // Only the top two segments change; the ones below keep the height they last had.
-    const size_t from = shownSegments_ >= 2 ? shownSegments_ - 2 : 0;
-    for (size_t i = from; i < shownSegments_; ++i)
-        segments_[i]->rect.sizeDelta = {kSegmentWidth, ui_.segmentHeights[i]};
+    // Only the top two segments change; the ones below are full and hidden under them.
+    topBar_->rect.sizeDelta = {kSegmentWidth, ui_.segmentHeights[shownSegments_ - 1]};
+    if (shownSegments_ >= 2)
+        belowBar_->rect.sizeDelta = {kSegmentWidth, ui_.segmentHeights[shownSegments_ - 2]};
     if (mask_) mask_->rect.sizeDelta = {kSegmentWidth, ui_.segmentHeights.back()};
 }
 
@@ -354,14 +361,9 @@ void HudView::RefreshPosIndicator() {
 }
 
 void HudView::Reset() {
-    // Bars made in this race stay pooled for the next one (a race builds a few hundred); only an
-    // absurdly long gauge gives its surplus back.
-    while (segments_.size() > kReservedSegments) {
-        bars_->DestroyChild(segments_.back());
-        segments_.pop_back();
-    }
-    for (Widget* s : segments_) s->SetActive(false);
     shownSegments_ = 0;
+    if (topBar_) topBar_->SetActive(false);
+    if (belowBar_) belowBar_->SetActive(false);
     animator_.Clear();
     for (auto* pool : {&coinLabels_, &diamondLabels_})
         for (Floating& f : *pool) {

@@ -5,8 +5,13 @@
 // "Perfect"/"Nice" hints and the key indicator. Effects are replayed from the logic's counters, so
 // the logic stays testable without widgets.
 //
-// A running race frame allocates nothing here: segments and labels are pooled widgets made when
-// the page is bound, and scale effects run on a pre-sized ScaleAnimator.
+// A running race frame allocates nothing here: the gauge's two bar widgets and the labels are
+// made when the page is bound, and scale effects run on a pre-sized ScaleAnimator.
+//
+// The gauge's segments are stacked bars of one width at one place, each drawn over the one below:
+// the segment under the top one is always full and hides every segment beneath it. So however
+// many segments the logic holds (a reward level starts with a thousand), two widgets draw them:
+// the top segment and the full one under it, coloured by their segment index.
 #include <array>
 #include <functional>
 #include <string_view>
@@ -40,13 +45,14 @@ class HudView {
 
     // Once per frame after the HUD logic.
     void Update(float dt);
-    // The front-end race reset: segments hidden (kept for the next race), markers back at the
-    // bar's start, texts "x0".
+    // The front-end race reset: gauge emptied, markers back at the bar's start, texts "x0".
     void Reset();
 
     Widget& page() { return page_; }
-    // The gauge segments that exist, lowest first.
+    // The gauge's segments, lowest first.
     int segmentCount() const { return static_cast<int>(shownSegments_); }
+    // The widget drawing segment `i`: the top two segments have one; the segments hidden beneath
+    // them, and indices out of range, give null.
     Widget* segment(int i) const;
     ScaleAnimator& animator() { return animator_; }
     float progressWidth() const { return progressWidth_; }
@@ -73,7 +79,9 @@ class HudView {
     void SetFill(float position);
     void ShowFloating(std::vector<Floating>& pool, int amount);
     void AgeFloating(std::vector<Floating>& pool, float dt);
-    Widget* AddSegment();
+    Widget* AddBar();
+    // Shows segment `index` (when there is one) on `bar`, in its colour.
+    void PlaceBar(Widget* bar, size_t index);
     static void SetText(Widget* w, std::string_view text);
 
     Widget& page_;
@@ -104,7 +112,8 @@ class HudView {
     Widget* nice_ = nullptr;
     Widget* spinLabel_ = nullptr;
 
-    std::vector<Widget*> segments_;  // pooled; the first `shownSegments_` are the gauge
+    Widget* belowBar_ = nullptr;  // the segment under the top one (drawn first)
+    Widget* topBar_ = nullptr;    // the top segment
     size_t shownSegments_ = 0;
     std::vector<Floating> coinLabels_;
     std::vector<Floating> diamondLabels_;

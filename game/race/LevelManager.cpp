@@ -42,9 +42,9 @@ constexpr std::string_view kRainbowReward[] = {
     "SkyRainBowRoads/RainBowroad_type2", "SkyRainBowRoads/RainBowroad_type3",
     "SkyRainBowRoads/RainBowroad_End"};
 
-// Instances each reward-coin pool is filled to ahead of the first reward level: it lays about
-// fifty pieces drawn from the seven layouts.
-constexpr int kRewardPoolWarm = 10;
+// Instances each reward-coin pool is filled to ahead of the first reward level: it lays fifty to
+// sixty pieces drawn at random from the seven layouts, up to a dozen of one layout.
+constexpr int kRewardPoolWarm = 14;
 
 constexpr std::string_view kMapBoxName = "MapBox";
 constexpr std::string_view kRoadItemsName = "RoadItems";
@@ -76,6 +76,18 @@ bool ParseEntry(std::string_view token, int& value) {
 
 bool Contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// Surface piece i of a rainbow road of m pieces: a start, middles, an end.
+std::string_view RainbowPiecePath(int i, int m) {
+    return i == 0 ? kRainbowStart
+           : i == m - 1
+               ? kRainbowEnd
+               : kRainbowMiddle[std::min<size_t>(static_cast<size_t>(i - 1), std::size(kRainbowMiddle) - 1)];
+}
+
+int RainbowPieceCount(int rewardLength) {
+    return std::clamp(rewardLength / 100, 0, LevelManager::kMaxRainbowPieces);
 }
 
 void ActivateDescendants(Node& node) {
@@ -225,7 +237,9 @@ void LevelManager::PoolInit() {
         CreatePool(name, roadPrefabPoolDic[kind], preload, true, limit, false, cullAbove, perPass);
     };
     roadSpawPoolDic[kCoinKind] = "spawn15";
-    CreatePool("spawn15", roadPrefabPoolDic[kCoinKind], 40, false, 80, true, 40, 5);
+    // A track lays forty to sixty coins (its rows' own and the coin rows): culling down to forty
+    // after every race only made the same coins again for the next.
+    CreatePool("spawn15", roadPrefabPoolDic[kCoinKind], 40, false, 80, true, 80, 5);
     pooled(kChestKind, "spawn16", 1, 1, 1, 1);
     pooled(kKeyKind, "spawn17", 1, 1, 1, 1);
     pooled(9, "spawn09", 10, 20, 10, 5);
@@ -240,6 +254,12 @@ void LevelManager::PoolInit() {
     for (int i = 0; i < kRewardLayouts; ++i)
         CreatePool(rewardGoldSpawnPool[i], rewardGoldPrefabeList[i], 2, false, 7, false, 2, 2);
     if (!baseRoadCollision) baseRoadCollision = ctx_.resources.Load(kRoadCollision);
+    // The physics index is readied for the longest stage's track (its rows round it up by a few
+    // tiles at most) now, instead of growing whenever a track runs longer than any before.
+    int longest = 0;
+    for (int stage = 1; stage <= ctx_.data.LastStage(); ++stage)
+        if (const StageEntity* s = ctx_.data.GetStageById(stage)) longest = std::max(longest, s->mapLength);
+    ctx_.physics.ReserveTrack(-unitLength, static_cast<float>(longest) * 1.25f + unitLength);
 }
 
 Node* LevelManager::SpawnFromPool(std::string_view pool, Vec3 position, Node* parent) {
@@ -297,11 +317,14 @@ void LevelManager::Start() {
 }
 
 void LevelManager::WarmUp() {
-    // Steps: the rainbow road's pieces, its reward pieces, the reward-coin pools, then the road
-    // art of every stage (stages sharing art share its templates).
+    // Steps: the rainbow road's pieces, its reward pieces, the rainbow road itself, the
+    // reward-coin pools, their colliders, then the road art of every stage (stages sharing art
+    // share its templates).
     constexpr int kRainbow = 2 + static_cast<int>(std::size(kRainbowMiddle));
     constexpr int kReward = static_cast<int>(std::size(kRainbowReward));
-    constexpr int kFixed = kRainbow + kReward + kRewardLayouts;
+    constexpr int kRoad = kRainbow + kReward;
+    constexpr int kPools = kRoad + 1 + kRewardLayouts;
+    constexpr int kFixed = kPools + 1;
     const int step = warmStep_;
     if (step >= kFixed + ctx_.data.LastStage()) return;
     ++warmStep_;
@@ -311,16 +334,37 @@ void LevelManager::WarmUp() {
     };
     if (step < kRainbow) {
         parse(step == 0 ? kRainbowStart : step == 1 ? kRainbowEnd : kRainbowMiddle[step - 2]);
-    } else if (step < kRainbow + kReward) {
+    } else if (step < kRoad) {
         parse(kRainbowReward[step - kRainbow]);
-    } else if (step < kFixed) {
-        const size_t layout = static_cast<size_t>(step - kRainbow - kReward);
+    } else if (step == kRoad) {
+        BuildRainbowAhead();
+    } else if (step < kPools) {
+        const size_t layout = static_cast<size_t>(step - kRoad - 1);
         if (layout < rewardGoldSpawnPool.size())
             if (ObjectPool* pool = ctx_.pools.GetPool(rewardGoldSpawnPool[layout]))
                 pool->Reserve(kRewardPoolWarm);
+    } else if (step == kPools) {
+        WarmRewardColliders();
     } else {
         WarmStageArt(step - kFixed + 1);
     }
+}
+
+// A reward level registers several hundred colliders more than any other track. Registering the
+// waiting reward pieces once and taking them off again leaves the physics world that many
+// colliders and lists to reuse, so the first reward level does not allocate them mid-build.
+void LevelManager::WarmRewardColliders() {
+    // Waiting pieces have no colliders of their own registered: a pool's copies are made without,
+    // and Hide removes them before a piece goes back.
+    std::vector<Node*> pieces;
+    for (const std::string& name : rewardGoldSpawnPool) {
+        ObjectPool* pool = ctx_.pools.GetPool(name);
+        if (pool == nullptr) continue;
+        for (const auto& piece : pool->group().children())
+            if (!pool->IsSpawned(piece.get())) pieces.push_back(piece.get());
+    }
+    for (Node* piece : pieces) ctx_.physics.AddFromNode(*piece);
+    for (Node* piece : pieces) ctx_.physics.RemoveTree(*piece);
 }
 
 // Parses the road pieces of one stage's art, unless an earlier stage uses the same art.
@@ -349,10 +393,7 @@ void LevelManager::ResetLevel() {
         Hide(*n);
         *n = nullptr;
     }
-    fragmentCountDic.clear();
-    fragmentCountIDLength.clear();
-    fragmentCountDic1.clear();
-    fragmentCountIDLength1.clear();
+    ClearFragments();
     if (const StageEntity* s = CurrentStage()) {
         levelIndex = s->mapName;
     } else {
@@ -365,18 +406,22 @@ void LevelManager::ResetLevel() {
 
 // ---------------------------------------------------------------- fragments
 
+void LevelManager::ClearFragments() {
+    fragmentFirstEntries_.Clear(fragmentCountDic);
+    fragmentFirstEntries_.Clear(fragmentCountDic1);
+    fragmentInfoEntries_.Clear(fragmentCountIDLength);
+    fragmentInfoEntries_.Clear(fragmentCountIDLength1);
+}
+
 void LevelManager::IndexFragments(bool guide) {
-    fragmentCountDic.clear();
-    fragmentCountIDLength.clear();
-    fragmentCountDic1.clear();
-    fragmentCountIDLength1.clear();
+    ClearFragments();
     for (const mapEntity& row : ctx_.data.mapConfig()) {
         const bool special = !guide && row.Fragment > kSpecialBase;
         auto& first = special ? fragmentCountDic1 : fragmentCountDic;
         auto& info = special ? fragmentCountIDLength1 : fragmentCountIDLength;
-        auto [it, isNew] = info.try_emplace(row.Fragment);
+        auto [it, isNew] = fragmentInfoEntries_.TryEmplace(info, row.Fragment);
         if (isNew) {
-            first[row.Fragment] = row.ID;
+            fragmentFirstEntries_(first, row.Fragment) = row.ID;
             it->second.type = special ? 0 : row.FragmentType;
         }
         it->second.count += 1;
@@ -453,8 +498,8 @@ void LevelManager::Init() {
         PlaceCollision();
         PlaceRoadSurface(n, true);
         if (special != fragmentCountIDLength1.end()) {
-            fragmentCountDic[key] = fragmentCountDic1[key];
-            fragmentCountIDLength[key] = FragmentInfo{0, special->second.count};
+            fragmentFirstEntries_(fragmentCountDic, key) = fragmentFirstEntries_(fragmentCountDic1, key);
+            fragmentInfoEntries_(fragmentCountIDLength, key) = FragmentInfo{0, special->second.count};
         }
         LayRows(false);
     } else {
@@ -614,27 +659,24 @@ int LevelManager::CreateRainBowTable(std::vector<int>& list, int e) {
     if (special == fragmentCountIDLength1.end()) return e;
     ShowRainbowMarker();
     list.push_back(fragment);
-    fragmentCountDic[fragment] = fragmentCountDic1[fragment];
-    fragmentCountIDLength[fragment] = FragmentInfo{0, special->second.count};
+    fragmentFirstEntries_(fragmentCountDic, fragment) = fragmentFirstEntries_(fragmentCountDic1, fragment);
+    fragmentInfoEntries_(fragmentCountIDLength, fragment) = FragmentInfo{0, special->second.count};
     CreateRainBowMap(kRainbowRoadZ);
     return e + special->second.count;
 }
 
 void LevelManager::CreateRainBowMap(float z) {
     const int length = ctx_.config.rainbowRewardLength;
-    const int m = std::clamp(length / 100, 0, kMaxRainbowPieces);
+    const int m = RainbowPieceCount(length);
     const float height = ctx_.player ? ctx_.player->RainbowHeight : RainbowHeight;
     if (rainbomIns == nullptr) rainbomIns = ctx_.sceneRoot.Find(kRainbowRoadName);
-    if (rainbomIns == nullptr) {
+    const Vec3 at{0.0f, height, z};
+    if (rainbomIns == nullptr && !LayRainbowBuiltAhead(length, at)) {
         rainbomIns = ctx_.sceneRoot.AddChild(std::make_unique<Node>(std::string(kRainbowRoadName)));
-        rainbomIns->SetLocalPosition({0.0f, height, z});
+        rainbomIns->SetLocalPosition(at);
         rainbomIns->SetLocalScale(Vec3::zero);
         for (int i = 0; i < m; ++i) {
-            std::string_view path =
-                i == 0       ? kRainbowStart
-                : i == m - 1 ? kRainbowEnd
-                             : kRainbowMiddle[std::min<size_t>(i - 1, std::size(kRainbowMiddle) - 1)];
-            if (const Node* piece = ctx_.resources.Find(path))
+            if (const Node* piece = ctx_.resources.Find(RainbowPiecePath(i, m)))
                 Place(*piece, *rainbomIns, {0.0f, 0.0f, unitLength * static_cast<float>(i)});
         }
         if (baseRoadCollision) {
@@ -642,7 +684,8 @@ void LevelManager::CreateRainBowMap(float z) {
             col->SetLocalScale({1.0f, 1.0f, static_cast<float>(length / 25)});
         }
     } else {
-        rainbomIns->SetLocalPosition({0.0f, height, z});
+        // The road of an earlier track (or the one built ahead, just laid) moves to this one's.
+        rainbomIns->SetLocalPosition(at);
         rainbomIns->SetLocalScale(Vec3::zero);
     }
     if (ctx_.player) ctx_.player->RainbowRoad = rainbomIns;
@@ -662,6 +705,59 @@ void LevelManager::CreateRainBowMap(float z) {
                 Place(*piece, *rainbomIns, {0.0f, 0.0f, unitLength * static_cast<float>(i)}));
     }
     ctx_.physics.MarkMoved(*rainbomIns);
+}
+
+// Copies the rainbow road's pieces in an idle frame, ready for the first rainbow track: laying it
+// then only registers their colliders. The reward pieces are copied too, unless one is missing
+// (the track then lays what it can find itself).
+void LevelManager::BuildRainbowAhead() {
+    if (rainbomIns != nullptr || rainbowAhead_ || ctx_.sceneRoot.Find(kRainbowRoadName) != nullptr) return;
+    const int length = ctx_.config.rainbowRewardLength;
+    const int m = RainbowPieceCount(length);
+    std::vector<std::unique_ptr<Node>> rewards;
+    for (int i = 0; i < m; ++i) {
+        const Node* piece = ctx_.resources.Find(kRainbowReward[i]);
+        if (piece == nullptr) return;
+        rewards.push_back(piece->Clone());
+        rewards.back()->SetLocalPosition({0.0f, 0.0f, unitLength * static_cast<float>(i)});
+    }
+    auto road = std::make_unique<Node>(std::string(kRainbowRoadName));
+    for (int i = 0; i < m; ++i) {
+        if (const Node* piece = ctx_.resources.Find(RainbowPiecePath(i, m)))
+            road->AddChild(piece->Clone())
+                ->SetLocalPosition({0.0f, 0.0f, unitLength * static_cast<float>(i)});
+    }
+    if (baseRoadCollision) {
+        Node* col = road->AddChild(baseRoadCollision->Clone());
+        col->SetLocalPosition(Vec3::zero);
+        col->SetLocalScale({1.0f, 1.0f, static_cast<float>(length / 25)});
+    }
+    rainbowAhead_ = std::move(road);
+    rainbowRewardsAhead_ = std::move(rewards);
+    rainbowAheadLength_ = length;
+    rainbowAheadHasCollision_ = baseRoadCollision != nullptr;
+}
+
+// Puts the road built ahead into the scene as rainbomIns, registering its colliders in the order a
+// road built on the spot registers them (surface, collision piece, then the reward pieces as they
+// are laid again). False, and the copy dropped, when it no longer matches what would be built.
+bool LevelManager::LayRainbowBuiltAhead(int length, Vec3 at) {
+    if (!rainbowAhead_) return false;
+    std::unique_ptr<Node> road = std::move(rainbowAhead_);
+    std::vector<std::unique_ptr<Node>> rewards = std::move(rainbowRewardsAhead_);
+    rainbowRewardsAhead_.clear();
+    if (length != rainbowAheadLength_ || rainbowAheadHasCollision_ != (baseRoadCollision != nullptr))
+        return false;
+    rainbomIns = ctx_.sceneRoot.AddChild(std::move(road));
+    rainbomIns->SetLocalPosition(at);
+    rainbomIns->SetLocalScale(Vec3::zero);
+    for (const auto& piece : rainbomIns->children()) {
+        ctx_.physics.AddFromNode(*piece);
+        ctx_.physics.MarkMoved(*piece);
+    }
+    rainbomColins.clear();
+    for (auto& piece : rewards) rainbomColins.push_back(rainbomIns->AddChild(std::move(piece)));
+    return true;
 }
 
 // The last rainbow track's reward pieces, put back as they were laid (coins and bombs switched

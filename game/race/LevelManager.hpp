@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/math/Vec3.hpp"
+#include "engine/pool/MapEntryPool.hpp"
 #include "game/race/RoadItemType.hpp"
 
 namespace fr {
@@ -173,7 +174,13 @@ class LevelManager {
                     int limitAmount, bool cull, int cullAbove, int cullPerPass);
     void LoadStageArt();
     void WarmStageArt(int stage);
+    void WarmRewardColliders();
     void IndexFragments(bool guide);
+    void ClearFragments();
+    // The rainbow road's pieces for a reward length, built ahead (without colliders) in an idle
+    // frame, and laid from there by the first rainbow track.
+    void BuildRainbowAhead();
+    bool LayRainbowBuiltAhead(int length, Vec3 at);
     void DrawMiddle(int& e);
     void PlaceCollision();
     void PlaceRoadSurface(int n, bool ring);
@@ -194,6 +201,13 @@ class LevelManager {
     bool HasFragment(int fragment) const;
 
     RaceContext& ctx_;
+    // The fragment index is emptied and filled again every track: its entries are kept between.
+    MapEntryPool<std::map<int, int>> fragmentFirstEntries_;
+    MapEntryPool<std::map<int, FragmentInfo>> fragmentInfoEntries_;
+    std::unique_ptr<Node> rainbowAhead_;  // "Rainbom" with its surface and collision pieces
+    std::vector<std::unique_ptr<Node>> rainbowRewardsAhead_;
+    int rainbowAheadLength_ = 0;  // the reward length it was built for
+    bool rainbowAheadHasCollision_ = false;
     bool poolsReady_ = false;
     int warmStep_ = 0;  // the next WarmUp step; past the last, nothing is left to do
 };

@@ -119,7 +119,11 @@ void RaceScene::Update() {
     ui_->Update(ctx_.clock.deltaTime());
     // Between races (the menu, the pages after a finish) the builder gets ahead of later tracks a
     // piece a frame; a running race is left alone.
-    if (started_ && gameManager_->gameState != GameState::playing) levelManager_->WarmUp();
+    if (idle()) levelManager_->WarmUp();
+}
+
+bool RaceScene::idle() const {
+    return started_ && gameManager_->gameState != GameState::playing;
 }
 
 void RaceScene::LateUpdate() {}

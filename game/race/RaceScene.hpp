@@ -53,6 +53,8 @@ class RaceScene {
     PlayerController& player() { return *player_; }
     PlayerAvatar& avatar() { return *avatar_; }
     bool started() const { return started_; }
+    // Started and no race running (the menu, the pages after a finish): a frame to get ahead in.
+    bool idle() const;
 
   private:
     void Build(PrefsStore& prefs);

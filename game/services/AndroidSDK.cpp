@@ -13,7 +13,9 @@ AndroidSDK::AndroidSDK(AdHost& host, const GameConfig& config, Random& random, L
     : host_(host), config_(config), random_(random), log_(log), className_(std::move(className)) {}
 
 bool AndroidSDK::Call(std::string_view method, const HostArgument& argument) {
-    log_.Debug("host call: " + std::string(method));
+    // Built in a kept buffer: the host is called several times in every race.
+    debugLine_.assign("host call: ").append(method);
+    log_.Debug(debugLine_);
     const bool done = host_.CallHost(method, argument);
     if (!done) log_.Warning("host call \"" + std::string(method) + "\" was not carried out");
     return done;

@@ -44,6 +44,7 @@ class AndroidSDK {
     Log& log_;
     std::string className_;
     std::optional<float> showNowChannel_;
+    std::string debugLine_;
 };
 
 }  // namespace fr

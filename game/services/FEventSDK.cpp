@@ -60,10 +60,19 @@ std::string Key(std::string_view key) {
     return std::string(key);
 }
 
+// The entries of an event's properties in their order.
+using Entries = nlohmann::ordered_json::object_t::Container;
+Entries& EntriesOf(nlohmann::ordered_json& properties) {
+    return properties.get_ref<nlohmann::ordered_json::object_t&>();
+}
+
 }  // namespace
 
 FEventSDK::FEventSDK(AnalyticsSink& sink, const Clock& clock, GameData& profile, Log& log)
-    : sink_(sink), clock_(clock), profile_(profile), log_(log) {}
+    : sink_(sink), clock_(clock), profile_(profile), log_(log), superProperties_(nlohmann::json::object()) {
+    superDays_ = &superProperties_[Key(analytics::super::registerDaysDist)];
+    superProperties_[Key(analytics::super::channel)] = analytics::super::ChannelName;
+}
 
 // ---- Start-up ----
 
@@ -96,32 +105,32 @@ bool FEventSDK::LogRegisterIfNewUser() {
 // ---- Generic events ----
 
 void FEventSDK::LogEvent(std::string_view name) {
-    Send(name, nlohmann::ordered_json::object());
+    Draft draft = Begin(name);
+    Send(draft);
 }
 
 void FEventSDK::LogEvent(std::string_view name, const AnalyticsProperties& properties) {
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : properties) {
-        if (key.empty()) {
-            log_.Error("analytics: event \"" + std::string(name) +
-                       "\" has a property without a name; it is left out");
-            continue;
-        }
-        json[key] = ToJson(value);
-    }
-    Send(name, std::move(json));
+    Draft draft = Begin(name);
+    for (const auto& [key, value] : properties) Put(draft, key, value);
+    Send(draft);
 }
 
 void FEventSDK::LogEvent(std::string_view name, std::string_view key, int value) {
-    LogEvent(name, AnalyticsProperties{{Key(key), value}});
+    Draft draft = Begin(name);
+    Put(draft, key, value);
+    Send(draft);
 }
 
 void FEventSDK::LogEvent(std::string_view name, std::string_view key, bool value) {
-    LogEvent(name, AnalyticsProperties{{Key(key), value}});
+    Draft draft = Begin(name);
+    Put(draft, key, value);
+    Send(draft);
 }
 
 void FEventSDK::LogEvent(std::string_view name, std::string_view key, std::string_view value) {
-    LogEvent(name, AnalyticsProperties{{Key(key), std::string(value)}});
+    Draft draft = Begin(name);
+    Put(draft, key, value);
+    Send(draft);
 }
 
 void FEventSDK::LogEvent(std::string_view name, std::string_view key, const char* value) {
@@ -129,7 +138,88 @@ void FEventSDK::LogEvent(std::string_view name, std::string_view key, const char
 }
 
 void FEventSDK::LogEvent(std::string_view name, std::string_view key, DateTime value) {
-    LogEvent(name, AnalyticsProperties{{Key(key), value}});
+    Draft draft = Begin(name);
+    Put(draft, key, AnalyticsValue(value));
+    Send(draft);
+}
+
+void FEventSDK::LogJsonEvent(std::string_view name, const nlohmann::json& properties) {
+    Draft draft = Begin(name);
+    if (properties.is_object()) {
+        for (const auto& [key, value] : properties.items()) {
+            if (value.is_boolean())
+                Put(draft, key, value.get<bool>());
+            else if (value.is_number_integer())
+                Put(draft, key, value.get<int>());
+            else if (value.is_string())
+                Put(draft, key, std::string_view(value.get_ref<const std::string&>()));
+            else
+                Put(draft, key, std::string_view(value.dump()));
+        }
+    }
+    Send(draft);
+}
+
+// ---- Filling an event ----
+
+FEventSDK::Draft FEventSDK::Begin(std::string_view name) {
+    auto it = drafts_.find(name);
+    if (it == drafts_.end()) it = drafts_.emplace(std::string(name), nlohmann::ordered_json::object()).first;
+    return Draft{&it->first, &it->second};
+}
+
+nlohmann::ordered_json* FEventSDK::Slot(Draft& draft, std::string_view key) {
+    if (key.empty()) {
+        log_.Error("analytics: event \"" + *draft.name + "\" has a property without a name; it is left out");
+        return nullptr;
+    }
+    Entries& object = EntriesOf(*draft.properties);
+    for (size_t i = 0; i < draft.filled; ++i)
+        if (object[i].first == key) return &object[i].second;
+    // The same event usually lists the same names in the same order: the kept entry is reused.
+    if (draft.filled < object.size() && object[draft.filled].first == key)
+        return &object[draft.filled++].second;
+    while (object.size() > draft.filled) object.pop_back();
+    object.emplace_back(std::string(key), nullptr);
+    ++draft.filled;
+    return &object.back().second;
+}
+
+void FEventSDK::Put(Draft& draft, std::string_view key, int value) {
+    if (nlohmann::ordered_json* slot = Slot(draft, key)) *slot = value;
+}
+
+void FEventSDK::Put(Draft& draft, std::string_view key, bool value) {
+    if (nlohmann::ordered_json* slot = Slot(draft, key)) *slot = value;
+}
+
+void FEventSDK::Put(Draft& draft, std::string_view key, std::string_view value) {
+    nlohmann::ordered_json* slot = Slot(draft, key);
+    if (!slot) return;
+    if (slot->is_string())
+        slot->get_ref<std::string&>().assign(value);
+    else
+        *slot = std::string(value);
+}
+
+void FEventSDK::Put(Draft& draft, std::string_view key, const AnalyticsValue& value) {
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, DateTime>)
+                Put(draft, key, std::string_view(v.ToIsoString()));
+            else if constexpr (std::is_same_v<T, std::string>)
+                Put(draft, key, std::string_view(v));
+            else
+                Put(draft, key, v);
+        },
+        value);
+}
+
+void FEventSDK::PutText(Draft& draft, std::string_view key, int value) {
+    char text[16];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    Put(draft, key, std::string_view(text, static_cast<size_t>(end - text)));
 }
 
 void FEventSDK::LogClickEvent(std::string_view btnName) {
@@ -253,10 +343,17 @@ void FEventSDK::SetUser(std::string_view property, nlohmann::json value) {
         log_.Error("analytics: a user property without a name is left out");
         return;
     }
-    log_.Debug("log userinfo: " + std::string(property));
-    nlohmann::json json = nlohmann::json::object();
-    json[Key(property)] = std::move(value);
-    sink_.UserSet(json);
+    debugLine_.assign("log userinfo: ").append(property);
+    log_.Debug(debugLine_);
+    // One kept object per property: setting it again only replaces the value.
+    auto it = userDrafts_.find(property);
+    if (it == userDrafts_.end()) {
+        nlohmann::json json = nlohmann::json::object();
+        json[Key(property)] = nullptr;
+        it = userDrafts_.emplace(std::string(property), std::move(json)).first;
+    }
+    it->second.begin().value() = std::move(value);
+    sink_.UserSet(it->second);
 }
 
 void FEventSDK::UpdateStageUserInfo() {
@@ -302,20 +399,28 @@ DateTime FEventSDK::EventTime() const {
     return clock_.UtcNow().AddSeconds(kEventUtcOffsetHours * 3600.0);
 }
 
-void FEventSDK::Send(std::string_view name, nlohmann::ordered_json properties) {
-    if (name.empty()) {
+const nlohmann::json& FEventSDK::CurrentSuperProperties() {
+    *superDays_ = RegisterDaysDist();
+    return superProperties_;
+}
+
+void FEventSDK::Send(Draft& draft) {
+    Entries& object = EntriesOf(*draft.properties);
+    while (object.size() > draft.filled) object.pop_back();
+    if (draft.name->empty()) {
         log_.Error("analytics: an event without a name was dropped");
         return;
     }
-    sink_.Track(std::string(name), EventTime(), properties, SuperProperties());
+    sink_.Track(*draft.name, EventTime(), *draft.properties, CurrentSuperProperties());
 }
 
 void FEventSDK::SendAd(std::string_view adType, std::string_view state,
                        std::optional<std::string_view> otherParam) {
-    AnalyticsProperties properties{{Key(prop::adType), std::string(adType)},
-                                   {Key(prop::adState), std::string(state)}};
-    if (otherParam) properties.emplace_back(Key(prop::otherParam), std::string(*otherParam));
-    LogEvent(ev::AdEvent, properties);
+    Draft draft = Begin(ev::AdEvent);
+    Put(draft, prop::adType, adType);
+    Put(draft, prop::adState, state);
+    if (otherParam) Put(draft, prop::otherParam, *otherParam);
+    Send(draft);
 }
 
 // ---- Named events ----
@@ -326,21 +431,23 @@ void FEventSDK::LogRegister() {
 
 void FEventSDK::LogCurrencyIn(int amount, CurrencyInReason reason) {
     if (amount < 0) log_.Warning("analytics: currency_in with a negative amount " + std::to_string(amount));
-    LogEvent(ev::CurrencyIn, {{Key(prop::currency_num), amount},
-                              {Key(prop::currency_type), std::string(CurrencyTypeText(CurrencyOf(reason)))},
-                              {Key(prop::currency_reason), std::string(CurrencyReasonText(reason))}});
+    Draft draft = Begin(ev::CurrencyIn);
+    Put(draft, prop::currency_num, amount);
+    Put(draft, prop::currency_type, CurrencyTypeText(CurrencyOf(reason)));
+    Put(draft, prop::currency_reason, CurrencyReasonText(reason));
+    Send(draft);
 }
 
 void FEventSDK::LogCurrencyOut(int amount, CurrencyOutReason reason, int productId) {
     if (amount < 0) log_.Warning("analytics: currency_out with a negative amount " + std::to_string(amount));
-    AnalyticsProperties properties{
-        {Key(prop::currency_num), amount},
-        {Key(prop::currency_type), std::string(CurrencyTypeText(CurrencyOf(reason)))},
-        {Key(prop::currency_reason), std::string(CurrencyReasonText(reason))}};
+    Draft draft = Begin(ev::CurrencyOut);
+    Put(draft, prop::currency_num, amount);
+    Put(draft, prop::currency_type, CurrencyTypeText(CurrencyOf(reason)));
+    Put(draft, prop::currency_reason, CurrencyReasonText(reason));
     // Only shop purchases name what was bought.
     if (reason == CurrencyOutReason::ShopCoins || reason == CurrencyOutReason::ShopDiamonds)
-        properties.emplace_back(Key(prop::product_id), productId);
-    LogEvent(ev::CurrencyOut, properties);
+        Put(draft, prop::product_id, productId);
+    Send(draft);
 }
 
 void FEventSDK::LogSelectItem(int itemID) {
@@ -435,35 +542,36 @@ void FEventSDK::LogRewardLvCoins(int coin) {
 }
 
 void FEventSDK::LogMapCompletedInfo(const CompetitionRecord& record, int playerRank) {
-    const auto text = [](int value) { return AnalyticsValue(std::to_string(value)); };
     // The record's counters travel as text, the progress and suits as integers.
-    LogEvent(ev::MapCompletedInfo, {{Key(prop::isFinal), BoolText(!record.clickNoThank)},
-                                    {Key(prop::rank), text(playerRank)},
-                                    {Key(prop::deathTimes), text(record.DeathTimes)},
-                                    {Key(prop::boxDeadTimes), text(record.boxDeadTimes)},
-                                    {Key(prop::collisionDeadTimes), text(record.collisionDeadTimes)},
-                                    {Key(prop::dropDeadTimes), text(record.dropDeadTimes)},
-                                    {Key(prop::reviviedTimes), text(record.RevivedTimes)},
-                                    {Key(prop::runPercent), text(record.runPercent)},
-                                    {Key(prop::rotGold), text(record.RotGold)},
-                                    {Key(prop::levelGold), text(record.LevelGold)},
-                                    {Key(prop::killGold), text(record.KillGold)},
-                                    {Key(prop::coinGold), text(record.coinGold)},
-                                    {Key(prop::dashTimes), text(record.dashTimes)},
-                                    {Key(prop::buffTimes), text(record.buffTimes)},
-                                    {Key(prop::rotTimes), text(record.rotTimes)},
-                                    {Key(prop::itemTimes), text(record.itemTimes)},
-                                    {Key(prop::clickNoThank), BoolText(record.clickNoThank)},
-                                    {Key(prop::killAmount), text(record.killAmount)},
-                                    {Key(prop::stageLevel), profile_.CurrentStageLevel},
-                                    {Key(prop::stageWinCount), profile_.CurrentMapWinCount},
-                                    {Key(prop::openKeyPage), record.openKeyPage},
-                                    {Key(prop::saveArrivalPhoto), record.saveArrivalPhoto},
-                                    {Key(prop::rainbowJump), record.rainbowJump},
-                                    {Key(prop::rainbowCoin), record.rainbowCoin},
-                                    {Key(prop::rainbowDiamond), record.rainbowDiamond},
-                                    {Key(prop::setID1), profile_.GetCurSetIDOfBikeRider()},
-                                    {Key(prop::setID2), profile_.GetCurSetIDOfTurboMark()}});
+    Draft d = Begin(ev::MapCompletedInfo);
+    Put(d, prop::isFinal, std::string_view(BoolText(!record.clickNoThank)));
+    PutText(d, prop::rank, playerRank);
+    PutText(d, prop::deathTimes, record.DeathTimes);
+    PutText(d, prop::boxDeadTimes, record.boxDeadTimes);
+    PutText(d, prop::collisionDeadTimes, record.collisionDeadTimes);
+    PutText(d, prop::dropDeadTimes, record.dropDeadTimes);
+    PutText(d, prop::reviviedTimes, record.RevivedTimes);
+    PutText(d, prop::runPercent, record.runPercent);
+    PutText(d, prop::rotGold, record.RotGold);
+    PutText(d, prop::levelGold, record.LevelGold);
+    PutText(d, prop::killGold, record.KillGold);
+    PutText(d, prop::coinGold, record.coinGold);
+    PutText(d, prop::dashTimes, record.dashTimes);
+    PutText(d, prop::buffTimes, record.buffTimes);
+    PutText(d, prop::rotTimes, record.rotTimes);
+    PutText(d, prop::itemTimes, record.itemTimes);
+    Put(d, prop::clickNoThank, std::string_view(BoolText(record.clickNoThank)));
+    PutText(d, prop::killAmount, record.killAmount);
+    Put(d, prop::stageLevel, profile_.CurrentStageLevel);
+    Put(d, prop::stageWinCount, profile_.CurrentMapWinCount);
+    Put(d, prop::openKeyPage, record.openKeyPage);
+    Put(d, prop::saveArrivalPhoto, record.saveArrivalPhoto);
+    Put(d, prop::rainbowJump, record.rainbowJump);
+    Put(d, prop::rainbowCoin, record.rainbowCoin);
+    Put(d, prop::rainbowDiamond, record.rainbowDiamond);
+    Put(d, prop::setID1, profile_.GetCurSetIDOfBikeRider());
+    Put(d, prop::setID2, profile_.GetCurSetIDOfTurboMark());
+    Send(d);
 }
 
 void FEventSDK::LogPickUpKey() {
@@ -495,11 +603,13 @@ void FEventSDK::LogAlbumUnlock(int level) {
 }
 
 void FEventSDK::LogFps(std::string_view reportId, int num, int stage, int avgFps, int minFps) {
-    LogEvent(ev::Fps, {{Key(prop::id), std::string(reportId)},
-                       {Key(prop::num), num},
-                       {Key(prop::stage), stage},
-                       {Key(prop::avgFps), avgFps},
-                       {Key(prop::minFps), minFps}});
+    Draft draft = Begin(ev::Fps);
+    Put(draft, prop::id, reportId);
+    Put(draft, prop::num, num);
+    Put(draft, prop::stage, stage);
+    Put(draft, prop::avgFps, avgFps);
+    Put(draft, prop::minFps, minFps);
+    Send(draft);
 }
 
 std::string FEventSDK::FloatText(float value) {

@@ -7,6 +7,7 @@
 // Property values are 32-bit integers, booleans, texts or moments. Moments travel as text in the
 // form "yyyy-MM-dd HH:mm:ss" (the same form as the event time in the events file), because the
 // sinks carry JSON, which has no date-time type.
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,10 @@ class FEventSDK : public AdAnalytics {
     void LogEvent(std::string_view name, std::string_view key, std::string_view value);
     void LogEvent(std::string_view name, std::string_view key, const char* value);
     void LogEvent(std::string_view name, std::string_view key, DateTime value);
+
+    // An event whose properties come as plain JSON (the race controller's reports): booleans,
+    // integers and texts keep their kind, any other value travels as its JSON text.
+    void LogJsonEvent(std::string_view name, const nlohmann::json& properties);
 
     // "clickEvent" with `btnName` (values in analytics::button).
     void LogClickEvent(std::string_view btnName);
@@ -160,14 +165,37 @@ class FEventSDK : public AdAnalytics {
     static std::string FloatText(float value);
 
   private:
-    void Send(std::string_view name, nlohmann::ordered_json properties);
+    // An event being filled: its properties are written into the object kept for events of that
+    // name, so sending the same event again reuses its keys and texts instead of allocating them.
+    struct Draft {
+        const std::string* name;
+        nlohmann::ordered_json* properties;
+        size_t filled = 0;
+    };
+    Draft Begin(std::string_view name);
+    // A name given twice keeps its first place and takes the last value.
+    void Put(Draft& draft, std::string_view key, int value);
+    void Put(Draft& draft, std::string_view key, bool value);
+    void Put(Draft& draft, std::string_view key, std::string_view value);
+    void Put(Draft& draft, std::string_view key, const AnalyticsValue& value);
+    // An integer as its decimal text.
+    void PutText(Draft& draft, std::string_view key, int value);
+    nlohmann::ordered_json* Slot(Draft& draft, std::string_view key);
+    void Send(Draft& draft);
     void SendAd(std::string_view adType, std::string_view state, std::optional<std::string_view> otherParam);
     void SetUser(std::string_view property, nlohmann::json value);
+    // The super properties of an event sent now (kept, only the day count changes).
+    const nlohmann::json& CurrentSuperProperties();
 
     AnalyticsSink& sink_;
     const Clock& clock_;
     GameData& profile_;
     Log& log_;
+    std::map<std::string, nlohmann::ordered_json, std::less<>> drafts_;
+    nlohmann::json superProperties_;
+    nlohmann::json* superDays_ = nullptr;  // the day count inside superProperties_
+    std::map<std::string, nlohmann::json, std::less<>> userDrafts_;
+    std::string debugLine_;
 };
 
 }  // namespace fr

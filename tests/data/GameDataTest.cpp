@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -492,6 +493,58 @@ TEST_F(GameDataTest, SavesAtStartEveryTwoSecondsOfGameTimeAndOnFocusLoss) {
     EXPECT_EQ(prefs.GetInt("coins"), 160);
     data->OnApplicationFocus(false);
     EXPECT_EQ(prefs.GetInt("coins"), 170);
+}
+
+// A save leaves values the store already holds alone, yet every key still ends up holding the
+// profile's text, even one changed in the store since the last save.
+TEST_F(GameDataTest, ASaveWritesWhatDiffersFromTheStoreInTheStoredForms) {
+    auto data = Start();
+    data->SaveData();
+    ASSERT_TRUE(prefs.Commit());
+    data->SaveData();
+    EXPECT_FALSE(prefs.HasPendingChanges()) << "an unchanged profile wrote its keys again";
+
+    struct Case {
+        std::vector<int> owned;
+        std::map<int, int> progress;
+        int64_t ticks;
+    };
+    const Case cases[] = {
+        {{}, {}, 0},
+        {{2, 11, 200, 300, 400},
+         {{12, 2}, {3, 1}},
+         DateTime::FromCivil(2024, 3, 9, 8, 15, 2).Ticks() + 1234567},
+        {{INT_MIN, -5, 0, INT_MAX}, {{INT_MIN, INT_MAX}, {-1, -1}}, 3'155'378'975'999'999'999},
+        {{7}, {{1, 0}}, 1},
+    };
+    for (const Case& c : cases) {
+        data->HaveSkinList = c.owned;
+        data->UsedSuitID = c.owned;
+        data->SkinProgressDictionary = c.progress;
+        data->LastSignTimeTicks = c.ticks;
+        data->SaveData();
+        std::vector<int> ids, values;
+        for (const auto& [id, value] : c.progress) {
+            ids.push_back(id);
+            values.push_back(value);
+        }
+        EXPECT_EQ(prefs.GetString("haveBikeStr"), IdListText(c.owned));
+        EXPECT_EQ(prefs.GetString("UsedSuitIDStr"), IdListText(c.owned));
+        EXPECT_EQ(prefs.GetString("skinIdStr"), IdListText(ids));
+        EXPECT_EQ(prefs.GetString("skinValueStr"), IdListText(values));
+        EXPECT_EQ(prefs.GetString("LastSignTimeTicks"), Int64Text(c.ticks));
+    }
+
+    // Something else wrote the store since the last save: the next save puts the profile back.
+    ASSERT_TRUE(prefs.Commit());
+    prefs.SetString("haveBikeStr", "99,");
+    prefs.SetInt("coins", 1);
+    prefs.DeleteKey("LastSignTimeTicks");
+    ASSERT_TRUE(prefs.Commit());
+    data->SaveData();
+    EXPECT_EQ(prefs.GetString("haveBikeStr"), "7,");
+    EXPECT_EQ(prefs.GetInt("coins"), data->coins);
+    EXPECT_EQ(prefs.GetString("LastSignTimeTicks"), "1");
 }
 
 TEST_F(GameDataTest, DevelopmentWipeClearsEverythingAndStopsSaving) {

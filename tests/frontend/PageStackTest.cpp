@@ -7,9 +7,11 @@
 #include "game/frontend/NoticeQueue.hpp"
 #include "game/frontend/PageRoutes.hpp"
 #include "game/frontend/PageStack.hpp"
+#include "game/race/GameUI.hpp"
 #include "support/GameFixture.hpp"
 #include "ui/Canvas.hpp"
 #include "ui/UiPages.hpp"
+#include "ui/Widget.hpp"
 
 namespace fr::test {
 namespace {
@@ -34,14 +36,25 @@ class ButtonPage : public Page {
     }
 };
 
+// Autoplay's answer: presses the button named `pressing`.
+class AnsweringPage : public ButtonPage {
+  public:
+    using ButtonPage::ButtonPage;
+    std::string pressing = "Btn";
+    bool AutoAnswer(const AutoAnswerPolicy&) override { return Press(root().Find(pressing)); }
+};
+
 class PageStackTest : public GameFixture {
   protected:
     void SetUp() override {
         StartGame();
-        for (const char* name : {"PageA", "PageB", "PageC"}) {
+        for (const char* name : {"PageA", "PageB", "PageC", "PageD"}) {
             game().uiPages()->RegisterPage(name, nlohmann::json::parse(R"({"rect": {"anchor": "stretch"},
                 "children": [{"name": "Btn", "rect": {"size": [400, 200]}, "image": {}, "button": {}}]})"));
-            pages[name] = &game().pageStack().Register(std::make_unique<ButtonPage>(Services(), name));
+            std::unique_ptr<ButtonPage> page = name == std::string("PageD")
+                                                   ? std::make_unique<AnsweringPage>(Services(), name)
+                                                   : std::make_unique<ButtonPage>(Services(), name);
+            pages[name] = &game().pageStack().Register(std::move(page));
         }
         game().canvas().SetScreenSize({540, 960});
     }
@@ -157,6 +170,29 @@ TEST_F(PageStackTest, EveryPageButtonPlaysTheClickSound) {
     EXPECT_TRUE(Tap("PageA", "Btn"));
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(pages["PageA"]->clicks, 1);
+}
+
+TEST_F(PageStackTest, AutoplayPressesAButtonAgainAfterItWasRenamedOrMoved) {
+    auto& page = static_cast<AnsweringPage&>(*pages["PageD"]);
+    OpenPage("PageD");
+    game().canvas().Layout();
+    const AutoAnswerPolicy policy{RevivePolicy::Accept};
+    ASSERT_TRUE(stack().AutoAnswer(policy));
+    Widget* button = page.root().Find("Btn");
+    // Renamed: the path pressed last time no longer leads to it.
+    button->name = "Renamed";
+    page.pressing = "Renamed";
+    EXPECT_TRUE(stack().AutoAnswer(policy));
+    // Moved below a new holder, and another button took its old name.
+    Widget* holder = page.root().AddChild(std::make_unique<Widget>("Holder"));
+    holder->rect.Stretch();
+    holder->AddChild(page.root().DetachChild(button));
+    Widget* other = page.root().AddChild(std::make_unique<Widget>("Renamed"));
+    other->AddButton();
+    page.pressing = "Holder/Renamed";
+    game().canvas().Layout();
+    EXPECT_TRUE(stack().AutoAnswer(policy));
+    EXPECT_EQ(page.clicks, 3);
 }
 
 }  // namespace

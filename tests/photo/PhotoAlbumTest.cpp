@@ -108,6 +108,44 @@ TEST_F(PhotoAlbumTest, APhotoInTheSameSecondReplacesTheLastOneAndStaysNewestBesi
     EXPECT_EQ(Names(), (std::vector<std::string>{newest.name, later.name}));
 }
 
+// The album remembers its photos between saves; what changed in the folder meanwhile (a photo
+// deleted, one dropped in, one whose time moved) still counts at the next save, as a fresh look
+// at the folder sees it.
+TEST_F(PhotoAlbumTest, ChangesFromOutsideBetweenSavesCountAtTheNextSave) {
+    std::vector<std::string> saved;
+    for (int i = 0; i < 3; ++i) {
+        saved.push_back(SaveNth(i, 9));
+        Age(saved.back(), 300 - 100 * i);
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{saved[2], saved[1], saved[0]}));
+    // The saves were a while ago (file times are kept at a coarse step).
+    fs::last_write_time(album.folder(), fs::file_time_type::clock::now() - std::chrono::seconds(60));
+
+    fs::remove(album.folder() / saved[1]);
+    const std::string droppedIn = "2026-12-24-09-00-00.hex";
+    std::ofstream(album.folder() / droppedIn) << "png";
+    Age(droppedIn, 1000);
+    Age(saved[0], -3600);  // now dated in the future
+    EXPECT_EQ(Names(), (std::vector<std::string>{saved[0], saved[2], droppedIn}));
+
+    const std::string newest = SaveNth(3, 3);
+    EXPECT_EQ(Names(), (std::vector<std::string>{newest, saved[0], saved[2]}));
+    EXPECT_FALSE(fs::exists(album.folder() / droppedIn));
+    PhotoAlbum fresh{data.path(), log};
+    std::vector<std::string> freshNames;
+    for (const PhotoAlbum::Photo& p : fresh.List()) freshNames.push_back(p.name);
+    EXPECT_EQ(freshNames, Names());
+
+    // Again within one run: a photo dropped in and one deleted between two saves.
+    std::ofstream(album.folder() / droppedIn) << "png";
+    Age(droppedIn, 2000);
+    fs::remove(album.folder() / saved[2]);
+    const std::string last = SaveNth(4, 3);
+    EXPECT_EQ(Names(), (std::vector<std::string>{last, newest, saved[0]}));
+    EXPECT_FALSE(fs::exists(album.folder() / droppedIn));
+    for (const PhotoAlbum::Photo& p : album.List()) EXPECT_EQ(p.sprite, album.SpriteOf(p.name));
+}
+
 TEST_F(PhotoAlbumTest, AFolderThatCannotBeWrittenKeepsNothingAndSaysWhy) {
     std::ofstream(data.path() / "QuarnelAlbum") << "a file where the folder should be";
     const PhotoAlbum::SaveResult r = album.Save(png, DateTime::FromCivil(2026, 12, 24), 9);

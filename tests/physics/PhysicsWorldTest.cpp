@@ -274,6 +274,63 @@ TEST_F(PhysicsWorldTest, AddFromNodeRegistersATreeOnceAndRemoveTreeForgetsIt) {
     EXPECT_EQ(world.Find(child), nullptr);
 }
 
+// Track pieces come and go every race, and the world builds a new collider in the storage of a
+// removed one: nothing of the old one's life (switches, layer, receiver, body, index place,
+// cached shape) may show on the new one, whether the old one went between steps or inside one.
+TEST_F(PhysicsWorldTest, ACollidersStorageReusedStartsClean) {
+    for (const bool inStep : {false, true}) {
+        SCOPED_TRACE(inStep ? "removed by a callback" : "removed between steps");
+        Node& old = Item("old", {0, 0.5f, 0}, {1, 1, 1}, true, "BoostPlatform");
+        Collider& used = world.Add(old, *old.collider);
+        used.SetEnabled(false);
+        used.SetTrigger(false);
+        world.SetReceiver(
+            used, ContactHandlers{.onCollisionEnter = [this](Collider&) { events.push_back("old"); }});
+        world.AddBody(old).SetKinematic(true);
+        (void)used.bounds();  // a shape cached at the old place
+        const uint64_t oldId = used.id();
+        if (inStep) {
+            Node& pad = Item("pad", {0, 0.5f, 0}, {1, 1, 1}, true);
+            Collider& remover = world.Add(pad, *pad.collider);
+            world.SetReceiver(remover,
+                              ContactHandlers{.onTriggerEnter = [&](Collider&) { world.Remove(used); }});
+            used.SetEnabled(true);
+            world.Step(kFrame);
+            ASSERT_EQ(world.Find(old), nullptr);
+        }
+        world.RemoveTree(old);
+        root.DestroyChild(&old);
+
+        Node& fresh = Item("fresh", {0, 0.5f, 40}, {2, 1, 2}, false, "Ground");
+        fresh.tag = "Finish";
+        Collider& c = world.Add(fresh, *fresh.collider);
+        ASSERT_EQ(&c, &used) << "the removed collider's storage is not reused: nothing is tested";
+        EXPECT_EQ(&c.node(), &fresh);
+        EXPECT_GT(c.id(), oldId);
+        EXPECT_FALSE(c.isTrigger());
+        EXPECT_EQ(world.layers().Name(c.layer()), "Ground");
+        EXPECT_EQ(c.tag(), "Finish");
+        EXPECT_TRUE(c.enabled());
+        EXPECT_FALSE(c.isReceiver());
+        EXPECT_EQ(c.attachedBody(), nullptr);
+        EXPECT_EQ(c.size(), (Vec3{2, 1, 2}));
+        EXPECT_EQ(c.bounds().min, (Vec3{-1, 0, 39}));
+        EXPECT_EQ(c.bounds().max, (Vec3{1, 1, 41}));
+        // Found where it is now, and only there.
+        auto hit = world.Raycast({0, 5, 40}, Vec3::down, 10);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->collider, &c);
+        EXPECT_FALSE(world.Raycast({0, 5, 0}, Vec3::down, 10));
+        Receiver("rider", {0, 0.5f, 40});
+        world.Step(kFrame);
+        EXPECT_EQ(events, std::vector<std::string>{"rider hit+ fresh"});
+
+        world.RemoveTree(root);
+        root.DestroyChildren();
+        events.clear();
+    }
+}
+
 TEST_F(PhysicsWorldTest, BadColliderDataIsReportedAndReplaced) {
     Node& broken = Item("broken", {0, 0, 0}, {NAN, 1, 1}, false, "Mystery");
     Collider& c = world.Add(broken, *broken.collider);

@@ -406,6 +406,56 @@ TEST_F(LevelManagerTest, RainbowRoadNeverRunsPastItsFivePieces) {
     EXPECT_EQ(level().rainbomColins.size(), 5u);
 }
 
+// The rainbow road copied ahead in idle frames is laid as one built on the spot: the same pieces
+// in the same order, each with its colliders, registered in that order.
+TEST_F(LevelManagerTest, RainbowRoadBuiltAheadIsLaidAsOneBuiltOnTheSpot) {
+    const auto layout = [this](const Node& road) {
+        std::vector<std::string> out;
+        uint64_t lastId = 0;
+        const auto count = [&](const Node& n, size_t& colliders, auto& self) -> void {
+            if (const auto* list = game().physics().CollidersOf(n)) {
+                for (const Collider* c : *list) {
+                    EXPECT_GT(c->id(), lastId) << n.name << " was registered out of order";
+                    lastId = c->id();
+                }
+                colliders += list->size();
+            }
+            for (const auto& child : n.children()) self(*child, colliders, self);
+        };
+        for (const auto& piece : road.children()) {
+            size_t colliders = 0;
+            count(*piece, colliders, count);
+            out.push_back(piece->name + " " + std::to_string(colliders));
+        }
+        return out;
+    };
+    const auto rainbowTrack = [this] {
+        data().CurrentStageLevel = 2;
+        data().CurrentMapWinCount = 1;
+        Build();
+    };
+    rainbowTrack();
+    ASSERT_NE(level().rainbowRoad(), nullptr);
+    const std::vector<std::string> onTheSpot = layout(*level().rainbowRoad());
+    ASSERT_EQ(onTheSpot.size(), 11u);
+
+    // Start over with a builder that had its idle frames first.
+    level().ResetLevel();
+    Node* road = level().rainbowRoad();
+    game().physics().RemoveTree(*road);
+    game().sceneRoot().DestroyChild(road);
+    level_ = std::make_unique<LevelManager>(*ctx_);
+    ctx_->levelManager = level_.get();
+    level().PoolInit();
+    for (int i = 0; i < 200; ++i) level().WarmUp();
+    EXPECT_EQ(game().sceneRoot().Find("Rainbom"), nullptr) << "laid before any rainbow track";
+    rainbowTrack();
+    ASSERT_NE(level().rainbowRoad(), nullptr);
+    EXPECT_EQ(layout(*level().rainbowRoad()), onTheSpot);
+    EXPECT_EQ(level().rainbowRoad()->position(), (Vec3{0.0f, level().RainbowHeight, 400.0f}));
+    EXPECT_EQ(level().rainbomColins.size(), 5u);
+}
+
 // ---------------------------------------------------------------- coins
 
 TEST_F(LevelManagerTest, CoinRowsLeadUpToSafeItems) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "app/services/JsonlAnalyticsSink.hpp"
 #include "game/services/CapturingAnalyticsSink.hpp"
@@ -38,6 +39,57 @@ TEST(CapturingAnalyticsSink, FindsEventsByNameAndFoldsUserProperties) {
     EXPECT_EQ(sink.UserProperty("races"), 5);
     EXPECT_TRUE(sink.UserProperty("gone").is_null());
     EXPECT_TRUE(sink.UserProperty("never").is_null());
+}
+
+// Events are kept packed until read: whatever their values, and whenever they are read, they come
+// back as they were sent, in their order, each with its own super properties.
+TEST(CapturingAnalyticsSink, EventsReadBackAsSentWheneverTheyAreRead) {
+    const DateTime t = DateTime::FromCivil(2024, 3, 1, 9, 0, 0);
+    const std::string longText(40, 'x');
+    const nlohmann::ordered_json sent[] = {
+        {{"num", 3}, {"neg", -2147483648LL}, {"big", 18446744073709551615ULL}, {"f", 0.25}, {"b", false}},
+        {{"zText", longText}, {"aEmpty", ""}, {"mText", "中文"}},
+        nlohmann::ordered_json::object(),
+        {{"nested", {{"a", 1}}}, {"after", 2}},  // not plain: kept as given
+        {{"null", nullptr}},
+        nlohmann::ordered_json::array({1, 2}),  // not an object: no properties
+        {{"last", true}},
+    };
+    const json supers[] = {{{"channel", "c"}, {"registerDaysDist", 1}},
+                           {{"channel", "c"}, {"registerDaysDist", 2}}};
+    for (bool readBetween : {false, true}) {
+        CapturingAnalyticsSink sink;
+        for (size_t i = 0; i < std::size(sent); ++i) {
+            sink.Track("e" + std::to_string(i), t.AddSeconds(static_cast<double>(i)), sent[i], supers[i / 4]);
+            if (readBetween) {
+                EXPECT_EQ(sink.events().size(), i + 1);
+            }
+        }
+        const auto& events = sink.events();
+        ASSERT_EQ(events.size(), std::size(sent));
+        for (size_t i = 0; i < events.size(); ++i) {
+            const CapturedEvent& e = events[i];
+            EXPECT_EQ(e.event, "e" + std::to_string(i));
+            EXPECT_EQ(e.time, t.AddSeconds(static_cast<double>(i)));
+            EXPECT_EQ(e.superProperties, supers[i / 4]) << i;
+            json expected = json::object();
+            std::vector<std::string> order;
+            if (sent[i].is_object())
+                for (const auto& [key, value] : sent[i].items()) {
+                    expected[key] = json(value);
+                    order.push_back(key);
+                }
+            EXPECT_EQ(e.properties, expected) << i << " readBetween " << readBetween;
+            EXPECT_EQ(e.propertyOrder, order) << i;
+            for (const auto& [key, value] : expected.items())
+                EXPECT_EQ(e.properties.at(key).type(), value.type()) << i << " " << key;
+        }
+        sink.Clear();
+        EXPECT_TRUE(sink.events().empty());
+        sink.Track("again", t, {{"k", 1}}, supers[0]);
+        EXPECT_EQ(sink.Count("again"), 1u);
+        EXPECT_EQ(sink.Count("e0"), 0u);
+    }
 }
 
 class JsonlAnalyticsSinkTest : public testing::Test {

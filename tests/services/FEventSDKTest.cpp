@@ -116,6 +116,53 @@ TEST_F(FEventSDKTest, PropertiesKeepTheirTypesAndMomentsTravelAsIsoText) {
     }
 }
 
+// The same event sent again with other names, another order or other kinds of value carries only
+// what it was given this time.
+TEST_F(FEventSDKTest, AnEventSentAgainCarriesOnlyItsOwnProperties) {
+    const std::string longText(40, 'y');
+    const std::pair<AnalyticsProperties, std::vector<std::string>> cases[] = {
+        {{{"a", 1}, {"b", std::string("x")}, {"c", true}}, {"a", "b", "c"}},
+        {{{"a", std::string("now text")}, {"b", 2}}, {"a", "b"}},
+        {{{"b", longText}, {"a", false}}, {"b", "a"}},
+        {{{"b", std::string("short")}}, {"b"}},
+        {{{"a", 1}, {"b", 2}, {"a", 3}}, {"a", "b"}},  // a name given twice keeps its first place
+        {{}, {}},
+        {{{"c", std::string("")}, {"a", 5}, {"b", 6}}, {"c", "a", "b"}},
+    };
+    for (const auto& [properties, order] : cases) sdk.LogEvent("same", properties);
+    const json expected[] = {
+        {{"a", 1}, {"b", "x"}, {"c", true}},
+        {{"a", "now text"}, {"b", 2}},
+        {{"b", longText}, {"a", false}},
+        {{"b", "short"}},
+        {{"a", 3}, {"b", 2}},
+        json::object(),
+        {{"c", ""}, {"a", 5}, {"b", 6}},
+    };
+    const auto all = sink.All("same");
+    ASSERT_EQ(all.size(), std::size(cases));
+    for (size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i]->properties, expected[i]) << i;
+        EXPECT_EQ(all[i]->propertyOrder, cases[i].second) << i;
+    }
+}
+
+TEST_F(FEventSDKTest, PlainJsonPropertiesKeepTheirKindOrTravelAsTheirText) {
+    sdk.LogJsonEvent(
+        "race",
+        json{{"s", "x"}, {"i", -5}, {"b", true}, {"f", 0.5}, {"n", nullptr}, {"o", {{"a", 1}}}, {"", 1}});
+    sdk.LogJsonEvent("race", json{{"i", "now text"}});
+    sdk.LogJsonEvent("race", json::array({1}));
+    const auto all = sink.All("race");
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]->properties,
+              json({{"b", true}, {"f", "0.5"}, {"i", -5}, {"n", "null"}, {"o", R"({"a":1})"}, {"s", "x"}}));
+    EXPECT_EQ(all[0]->propertyOrder, (std::vector<std::string>{"b", "f", "i", "n", "o", "s"}));
+    EXPECT_EQ(all[1]->properties, json({{"i", "now text"}}));
+    EXPECT_TRUE(all[2]->properties.empty());
+    EXPECT_TRUE(log.Contains("without a name"));
+}
+
 TEST_F(FEventSDKTest, NamelessEventsAndPropertiesAreReportedNotSent) {
     sdk.LogEvent("");
     sdk.LogEvent("partial", {{"", 1}, {"kept", 2}});
