@@ -203,8 +203,9 @@ void Game::ConnectFeatures() {
     ui.rewards.openLuckyBox = [this](std::function<void()> next) { rewards_->OpenLuckyBox(std::move(next)); };
 
     offers_ = std::make_unique<OfferPages>(
-        ps, OfferPages::Services{*data_, config_, random_, *analytics_, clock_, *prefs_, *pageStack_,
-                                 *notices_, *routes_, *sdk_, ui.rewardedVideo, ui.videoAvailable});
+        ps,
+        OfferPages::Services{*data_, config_, random_, *analytics_, clock_, *prefs_, *pageStack_, *notices_,
+                             *routes_, *sdk_, ui.rewardedVideo, ui.videoAvailable, *resources_});
     ui.offerTrial = [this](std::function<void()> done) { return offers_->OfferTrial(std::move(done)); };
     ui.endTrial = [this](bool rewardLevel, bool tutorial) {
         return offers_->EndTrial(rewardLevel, tutorial);

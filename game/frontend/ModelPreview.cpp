@@ -5,7 +5,9 @@
 #include "engine/resources/Resources.hpp"
 #include "engine/scene/Node.hpp"
 #include "game/data/GameData.hpp"
+#include "game/data/Records.hpp"
 #include "ui/Widget.hpp"
+#include "ui/components/SceneView.hpp"
 
 namespace fr {
 
@@ -22,6 +24,49 @@ namespace {
 // Where the trail leaves the ground behind a bike whose back wheel cannot be found.
 const Vec3 kTrailAt{0, 0, -0.62f};
 }  // namespace
+
+ModelPreview::Look ModelPreview::LookOf(const ItemEntity& item, const GameData& data) {
+    Look look;
+    look.bikeId = data.EquippedId(ItemType::bike);
+    look.riderId = data.EquippedId(ItemType::rider);
+    switch (ItemTypeFromText(item.itemType)) {
+        case ItemType::bike:
+            look.bikeId = item.itemID;
+            break;
+        case ItemType::rider:
+            look.riderId = item.itemID;
+            break;
+        case ItemType::mark:
+            look.markId = item.itemID;
+            look.riderId = 0;  // the trail is seen best behind an empty bike
+            break;
+        case ItemType::turbo:
+            look.turboId = item.itemID;
+            look.riderId = 0;
+            break;
+        default:
+            break;
+    }
+    return look;
+}
+
+void ModelPreview::Aim(SceneView& camera, const ItemEntity& item) {
+    struct Shot {
+        float yaw, pitch, distance, fov;
+        Vec3 target;
+    };
+    // The whole bike and rider; the back wheel's trail; the exhaust.
+    static constexpr Shot kWhole{200, 12, 4.2f, 32, {0, 0.8f, 0}};
+    static constexpr Shot kTrail{150, 18, 3.4f, 36, {0, 0.3f, -0.6f}};
+    static constexpr Shot kFlame{160, 10, 3.2f, 36, {0, 0.5f, -0.8f}};
+    const ItemType type = ItemTypeFromText(item.itemType);
+    const Shot& shot = type == ItemType::mark ? kTrail : type == ItemType::turbo ? kFlame : kWhole;
+    camera.yawDeg = shot.yaw;
+    camera.pitchDeg = shot.pitch;
+    camera.distance = shot.distance;
+    camera.fovDeg = shot.fov;
+    camera.target = shot.target;
+}
 
 void ModelPreview::Show(int bikeId, int riderId) {
     Show(Look{bikeId, riderId, 0, 0});

@@ -11,6 +11,9 @@ class Node;
 class Resources;
 class Widget;
 
+struct ItemEntity;
+class SceneView;
+
 class ModelPreview {
   public:
     static constexpr float kTurnDegreesPerSecond = 40.0f;
@@ -29,6 +32,12 @@ class ModelPreview {
         int markId = 0;   // the wheel trail, behind the bike's back wheel
         int turboId = 0;  // the exhaust flame, at the bike's "RoundGas" point
     };
+
+    // One item on show with what the player wears in the other slots: a bike under the worn rider,
+    // a rider on the worn bike, a trail or an exhaust flame on the worn bike.
+    static Look LookOf(const ItemEntity& item, const GameData& data);
+    // Points a page's camera at the part of the models that item is about.
+    static void Aim(SceneView& camera, const ItemEntity& item);
 
     // Shows these items (0 leaves a slot empty); unknown items are logged by the profile's paths.
     void Show(int bikeId, int riderId);

@@ -16,11 +16,12 @@ OfferPages::OfferPages(PageServices pages, Services services)
     : pageServices_(pages), s_(services), videos_(services.sdk, services.playVideo, services.videoAvailable) {
     trials_ = std::make_unique<SkinTrials>(s_.data, s_.config, s_.random, s_.analytics, s_.prefs);
     discount_ = std::make_unique<SkinDiscount>(s_.data, s_.config, s_.clock, s_.prefs, s_.analytics);
-    offerPage_ =
-        &s_.stack.Register(std::make_unique<TrialOfferPage>(pages, *trials_, s_.data, s_.analytics, videos_));
-    tutorialPage_ = &s_.stack.Register(std::make_unique<TrialTutorialPage>(pages, *trials_, s_.data));
-    discountPage_ = &s_.stack.Register(
-        std::make_unique<SkinDiscountPage>(pages, *discount_, s_.data, s_.analytics, videos_, s_.routes));
+    offerPage_ = &s_.stack.Register(
+        std::make_unique<TrialOfferPage>(pages, *trials_, s_.data, s_.analytics, videos_, s_.resources));
+    tutorialPage_ =
+        &s_.stack.Register(std::make_unique<TrialTutorialPage>(pages, *trials_, s_.data, s_.resources));
+    discountPage_ = &s_.stack.Register(std::make_unique<SkinDiscountPage>(
+        pages, *discount_, s_.data, s_.analytics, videos_, s_.routes, s_.resources));
     tutorial_ = std::make_unique<TutorialFlow>(s_.data, *trials_, pages.events, s_.stack, *tutorialPage_);
     offers_ = std::make_unique<DiscountOffers>(*discount_, *discountPage_, s_.notices, pages.events);
     offers_->refreshIcon = [this] {

@@ -21,6 +21,7 @@ class NoticeQueue;
 class PageRoutes;
 class PageStack;
 class PrefsStore;
+class Resources;
 class Random;
 class SDKTool;
 class SkinDiscount;
@@ -46,6 +47,7 @@ class OfferPages {
         // Read at each video (the front end's test and simulator stand-ins).
         const RewardedVideos::Player& playVideo;
         const std::function<bool()>& videoAvailable;
+        Resources& resources;  // the offered items' models
     };
 
     OfferPages(PageServices pages, Services services);

@@ -11,6 +11,7 @@
 #include "game/services/AnalyticsEvents.hpp"
 #include "game/services/FEventSDK.hpp"
 #include "game/services/SDKTool.hpp"
+#include "game/shop/ItemShowcase.hpp"
 #include "game/shop/SkinDiscount.hpp"
 #include "game/shop/SuitRules.hpp"
 #include "ui/Canvas.hpp"
@@ -20,13 +21,17 @@
 namespace fr {
 
 SkinDiscountPage::SkinDiscountPage(PageServices services, SkinDiscount& discount, GameData& data,
-                                   FEventSDK& analytics, RewardedVideos& videos, PageRoutes& routes)
+                                   FEventSDK& analytics, RewardedVideos& videos, PageRoutes& routes,
+                                   Resources& resources)
     : Page(services, kName),
       discount_(discount),
       data_(data),
       analytics_(analytics),
       videos_(videos),
-      routes_(routes) {}
+      routes_(routes),
+      showcase_(std::make_unique<ItemShowcase>(resources, data)) {}
+
+SkinDiscountPage::~SkinDiscountPage() = default;
 
 void SkinDiscountPage::OnBuild() {
     panel_ = Need("Panel");
@@ -44,6 +49,7 @@ void SkinDiscountPage::OnBuild() {
     label_.name = Need("Panel/SkinNameText");
     label_.quality = Need("Panel/SkinNameText/Quality");
     label_.qualityText = Need("Panel/SkinNameText/Quality/QualityText");
+    showcase_->Attach(Need("Panel/ShowModle/Preview"));
     for (const char* path : {"Panel/ActivityPage/ShoopBuyBtn", "Panel/NextPage/GotoShopBtn",
                              "Panel/ActivityPage/WatchGetBtn", "Panel/CloseBtn"}) {
         const std::string_view name = std::string_view(path).substr(std::string_view(path).rfind('/') + 1);
@@ -56,7 +62,9 @@ void SkinDiscountPage::OnOpen() {
     videoPending_ = false;
     if (panel_) panel_->rect.localScale = {1, 1, 1};
     const int shownId = isReceive_ ? discount_.followUpItemId() : discount_.offerItemId();
-    if (const ItemEntity* item = data_.GetItemById(shownId)) label_.Show(*item, data_);
+    const ItemEntity* item = data_.GetItemById(shownId);
+    if (item) label_.Show(*item, data_);
+    showcase_->Show(item);
     if (isReceive_) {
         ShowFollowUp();
     } else {
@@ -117,8 +125,13 @@ void SkinDiscountPage::Tick() {
                             SkinDiscount::CountdownText(discount_.SecondsLeft()) + "）");
 }
 
+void SkinDiscountPage::Update(float dt) {
+    if (shown()) showcase_->Update(dt);
+}
+
 void SkinDiscountPage::OnClose() {
     videoPending_ = false;
+    showcase_->Show(nullptr);
     root().owner().StopAll();
     if (onClosed) onClosed();
 }

@@ -5,6 +5,7 @@
 // of its suit and a button to the shop at it. A gift video that answers after the page closed pays
 // nothing.
 #include <functional>
+#include <memory>
 
 #include "game/frontend/Page.hpp"
 #include "game/shop/ItemLabel.hpp"
@@ -13,7 +14,9 @@ namespace fr {
 
 class FEventSDK;
 class GameData;
+class ItemShowcase;
 class PageRoutes;
+class Resources;
 class RewardedVideos;
 class SkinDiscount;
 
@@ -23,7 +26,8 @@ class SkinDiscountPage : public Page {
     static constexpr float kCloseSeconds = 0.3f;
 
     SkinDiscountPage(PageServices services, SkinDiscount& discount, GameData& data, FEventSDK& analytics,
-                     RewardedVideos& videos, PageRoutes& routes);
+                     RewardedVideos& videos, PageRoutes& routes, Resources& resources);
+    ~SkinDiscountPage() override;
 
     // Chooses the view the next opening shows: false the offer, true the follow-up.
     void Prepare(bool followUp) { isReceive_ = followUp; }
@@ -37,6 +41,7 @@ class SkinDiscountPage : public Page {
 
     void OnOpen() override;
     void OnClose() override;
+    void Update(float dt) override;
     bool AutoAnswer(const AutoAnswerPolicy& policy) override;
 
   protected:
@@ -69,6 +74,7 @@ class SkinDiscountPage : public Page {
     Widget* suitText_ = nullptr;
     Widget* close_ = nullptr;
     ItemLabel label_;
+    std::unique_ptr<ItemShowcase> showcase_;  // the shown item's models, turning
     bool isReceive_ = false;
     bool videoPending_ = false;
     bool closing_ = false;

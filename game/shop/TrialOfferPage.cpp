@@ -8,6 +8,7 @@
 #include "game/frontend/RewardedVideos.hpp"
 #include "game/services/AnalyticsEvents.hpp"
 #include "game/services/FEventSDK.hpp"
+#include "game/shop/ItemShowcase.hpp"
 #include "ui/Widget.hpp"
 #include "ui/tween/WidgetTweens.hpp"
 
@@ -19,12 +20,20 @@ constexpr float kDashPulse = 0.6f;
 }  // namespace
 
 TrialOfferPage::TrialOfferPage(PageServices services, SkinTrials& trials, GameData& data,
-                               FEventSDK& analytics, RewardedVideos& videos)
-    : Page(services, kName), trials_(trials), data_(data), analytics_(analytics), videos_(videos) {}
+                               FEventSDK& analytics, RewardedVideos& videos, Resources& resources)
+    : Page(services, kName),
+      trials_(trials),
+      data_(data),
+      analytics_(analytics),
+      videos_(videos),
+      showcase_(std::make_unique<ItemShowcase>(resources, data)) {}
+
+TrialOfferPage::~TrialOfferPage() = default;
 
 void TrialOfferPage::OnBuild() {
     panel_ = Need("Panel");
     model_ = Need("Panel/ShowModle");
+    showcase_->Attach(Need("Panel/ShowModle/Preview"));
     label_.name = Need("Panel/ShowModle/SkinNameText");
     label_.quality = Need("Panel/ShowModle/SkinNameText/Quality");
     label_.qualityText = Need("Panel/ShowModle/SkinNameText/Quality/QualityText");
@@ -63,6 +72,7 @@ void TrialOfferPage::ShowOffer() {
     const ItemEntity* item = offer_.dash() ? nullptr : data_.GetItemById(offer_.itemId);
     Show(model_, item != nullptr);
     Show(dash_, item == nullptr);
+    showcase_->Show(item);
     if (item) {
         label_.Show(*item, data_);
     } else if (dashIcon_) {
@@ -74,6 +84,11 @@ void TrialOfferPage::ShowOffer() {
 void TrialOfferPage::OnClose() {
     videoPending_ = false;
     if (dashIcon_) dashIcon_->owner().StopAll();
+    showcase_->Show(nullptr);  // the models are not kept while nobody sees them
+}
+
+void TrialOfferPage::Update(float dt) {
+    if (shown()) showcase_->Update(dt);
 }
 
 void TrialOfferPage::OnTryWatchVideoBtn() {

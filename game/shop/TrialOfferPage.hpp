@@ -3,6 +3,7 @@
 // a full dash at the next start, for one rewarded video; or "no thanks", which can be pressed only
 // after a short wait. A video that answers after the page closed grants nothing.
 #include <functional>
+#include <memory>
 
 #include "game/frontend/Page.hpp"
 #include "game/shop/ItemLabel.hpp"
@@ -12,6 +13,8 @@ namespace fr {
 
 class FEventSDK;
 class GameData;
+class ItemShowcase;
+class Resources;
 class RewardedVideos;
 
 class TrialOfferPage : public Page {
@@ -22,7 +25,8 @@ class TrialOfferPage : public Page {
     static constexpr float kNoThanksAlpha = 0.8f;
 
     TrialOfferPage(PageServices services, SkinTrials& trials, GameData& data, FEventSDK& analytics,
-                   RewardedVideos& videos);
+                   RewardedVideos& videos, Resources& resources);
+    ~TrialOfferPage() override;
 
     void OnTryWatchVideoBtn();
     void OnNOTHANKSBtn();
@@ -36,6 +40,7 @@ class TrialOfferPage : public Page {
 
     void OnOpen() override;
     void OnClose() override;
+    void Update(float dt) override;
     bool AutoAnswer(const AutoAnswerPolicy& policy) override;
 
   protected:
@@ -51,6 +56,7 @@ class TrialOfferPage : public Page {
     RewardedVideos& videos_;
     Widget* panel_ = nullptr;
     Widget* model_ = nullptr;
+    std::unique_ptr<ItemShowcase> showcase_;  // the offered item's models, turning
     Widget* dash_ = nullptr;
     Widget* dashIcon_ = nullptr;
     Widget* watch_ = nullptr;

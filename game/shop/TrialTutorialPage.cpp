@@ -1,13 +1,20 @@
 #include "game/shop/TrialTutorialPage.hpp"
 
 #include "game/data/GameData.hpp"
+#include "game/shop/ItemShowcase.hpp"
 #include "game/shop/SkinTrials.hpp"
 #include "ui/Widget.hpp"
 
 namespace fr {
 
-TrialTutorialPage::TrialTutorialPage(PageServices services, SkinTrials& trials, GameData& data)
-    : Page(services, kName), trials_(trials), data_(data) {}
+TrialTutorialPage::TrialTutorialPage(PageServices services, SkinTrials& trials, GameData& data,
+                                     Resources& resources)
+    : Page(services, kName),
+      trials_(trials),
+      data_(data),
+      showcase_(std::make_unique<ItemShowcase>(resources, data)) {}
+
+TrialTutorialPage::~TrialTutorialPage() = default;
 
 void TrialTutorialPage::OnBuild() {
     panel_ = Need("Panel");
@@ -16,6 +23,7 @@ void TrialTutorialPage::OnBuild() {
     label_.quality = Need("Panel/ShowModle/TipsText/Quality");
     label_.qualityText = Need("Panel/ShowModle/TipsText/Quality/QualityText");
     button_ = Need("Panel/TryBtn");
+    showcase_->Attach(Need("Panel/ShowModle/Preview"));
     OnClick("Panel/TryBtn", [this] { TryReward(); });
 }
 
@@ -25,7 +33,16 @@ void TrialTutorialPage::OnOpen() {
     const ItemEntity* item = trials_.TutorialItem();
     Show(model_, item != nullptr);
     if (item) label_.Show(*item, data_);
+    showcase_->Show(item);
     ScaleIn(panel_, 0.0f);
+}
+
+void TrialTutorialPage::OnClose() {
+    showcase_->Show(nullptr);
+}
+
+void TrialTutorialPage::Update(float dt) {
+    if (shown()) showcase_->Update(dt);
 }
 
 void TrialTutorialPage::TryReward() {

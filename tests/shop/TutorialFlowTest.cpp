@@ -2,12 +2,16 @@
 // player finds after quitting at each step and starting again.
 #include <gtest/gtest.h>
 
+#include "engine/scene/Node.hpp"
 #include "game/frontend/TutEndPage.hpp"
 #include "game/riders/GameConfig.hpp"
 #include "game/shop/SkinTrials.hpp"
 #include "game/shop/TrialTutorialPage.hpp"
 #include "game/shop/TutorialFlow.hpp"
 #include "shop/OfferFixture.hpp"
+#include "ui/Canvas.hpp"
+#include "ui/Widget.hpp"
+#include "ui/components/SceneView.hpp"
 
 namespace fr::test {
 namespace {
@@ -76,8 +80,15 @@ TEST_F(TutorialFlowTest, TheStepsFollowEachOtherAndTheTutorialEndsWithTheShopTut
     WaitForTheMenu();
     EXPECT_TRUE(Shown(TrialTutorialPage::kName, "Panel/TryBtn"));
     EXPECT_EQ(data().isNoviceGuide, 1);
+    // The free bike turns in the page's model area under the worn rider, and goes with the page.
+    const Widget* view =
+        game().canvas().Find(std::string(TrialTutorialPage::kName) + "/Panel/ShowModle/Preview");
+    ASSERT_TRUE(view && view->sceneView() && view->sceneView()->subject);
+    const Node& models = *view->sceneView()->subject;
+    EXPECT_EQ(models.childCount(), 2);
     StepSeconds(0.6f);
     EXPECT_TRUE(Tap(TrialTutorialPage::kName, "Panel/TryBtn"));
+    EXPECT_EQ(models.childCount(), 0);
     EXPECT_EQ(shopTutorials, 1);
     EXPECT_EQ(data().CurrentUseBikeId, trialItem());
     EXPECT_TRUE(flow().running());
