@@ -50,17 +50,19 @@ ModelPreview::Look ModelPreview::LookOf(const ItemEntity& item, const GameData& 
     return look;
 }
 
-void ModelPreview::Aim(SceneView& camera, const ItemEntity& item) {
+void ModelPreview::Aim(SceneView& camera, ItemType shown) {
     struct Shot {
         float yaw, pitch, distance, fov;
         Vec3 target;
     };
-    // The whole bike and rider; the back wheel's trail; the exhaust.
     static constexpr Shot kWhole{200, 12, 4.2f, 32, {0, 0.8f, 0}};
     static constexpr Shot kTrail{150, 18, 3.4f, 36, {0, 0.3f, -0.6f}};
     static constexpr Shot kFlame{160, 10, 3.2f, 36, {0, 0.5f, -0.8f}};
-    const ItemType type = ItemTypeFromText(item.itemType);
-    const Shot& shot = type == ItemType::mark ? kTrail : type == ItemType::turbo ? kFlame : kWhole;
+    static constexpr Shot kGesture{200, 8, 3.8f, 34, {0, 0.9f, 0}};
+    const Shot& shot = shown == ItemType::mark     ? kTrail
+                       : shown == ItemType::turbo  ? kFlame
+                       : shown == ItemType::action ? kGesture
+                                                   : kWhole;
     camera.yawDeg = shot.yaw;
     camera.pitchDeg = shot.pitch;
     camera.distance = shot.distance;

@@ -13,6 +13,7 @@ class Widget;
 
 struct ItemEntity;
 class SceneView;
+enum class ItemType : int;
 
 class ModelPreview {
   public:
@@ -36,8 +37,9 @@ class ModelPreview {
     // One item on show with what the player wears in the other slots: a bike under the worn rider,
     // a rider on the worn bike, a trail or an exhaust flame on the worn bike.
     static Look LookOf(const ItemEntity& item, const GameData& data);
-    // Points a page's camera at the part of the models that item is about.
-    static void Aim(SceneView& camera, const ItemEntity& item);
+    // Points a page's camera at the part of the models a kind of item is about: the whole bike and
+    // rider, the back wheel's trail, the exhaust, the rider's gesture.
+    static void Aim(SceneView& camera, ItemType shown);
 
     // Shows these items (0 leaves a slot empty); unknown items are logged by the profile's paths.
     void Show(int bikeId, int riderId);

@@ -18,7 +18,8 @@ void ItemShowcase::Attach(Widget* view) {
 
 void ItemShowcase::Show(const ItemEntity* item) {
     preview_->Show(item ? ModelPreview::LookOf(*item, data_) : ModelPreview::Look{});
-    if (item && view_ && view_->sceneView()) ModelPreview::Aim(*view_->sceneView(), *item);
+    if (item && view_ && view_->sceneView())
+        ModelPreview::Aim(*view_->sceneView(), ItemTypeFromText(item->itemType));
 }
 
 void ItemShowcase::Update(float dt) {

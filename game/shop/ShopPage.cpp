@@ -51,17 +51,6 @@ constexpr int kSettleFrames = 3;
 constexpr float kProgressWidth = 140.0f;
 constexpr float kProgressHeight = 25.0f;
 
-// Where the preview looks from on each tab: the bike and rider, the back wheel's trail, the exhaust.
-struct Shot {
-    float yaw, pitch, distance, fov;
-    Vec3 target;
-};
-constexpr Shot kShots[ShopSystem::kTabCount] = {
-    {200, 12, 4.2f, 32, {0, 0.8f, 0}},     {200, 12, 4.2f, 32, {0, 0.8f, 0}},
-    {150, 18, 3.4f, 36, {0, 0.3f, -0.6f}}, {160, 10, 3.2f, 36, {0, 0.5f, -0.8f}},
-    {200, 8, 3.8f, 34, {0, 0.9f, 0}},
-};
-
 // "{0}" in a localized format replaced by a value.
 std::string Fill(std::string format, const std::string& value) {
     const size_t at = format.find("{0}");
@@ -445,15 +434,8 @@ void ShopPage::DrawPreview() {
     if (tab_ == 2) look.markId = rules_.Previewed(ItemType::mark);
     if (tab_ == 3) look.turboId = rules_.Previewed(ItemType::turbo);
     preview_->Show(look);
-    if (view_ && view_->sceneView() && tab_ >= 0) {
-        SceneView& camera = *view_->sceneView();
-        const Shot& shot = kShots[tab_];
-        camera.yawDeg = shot.yaw;
-        camera.pitchDeg = shot.pitch;
-        camera.distance = shot.distance;
-        camera.fovDeg = shot.fov;
-        camera.target = shot.target;
-    }
+    if (view_ && view_->sceneView() && tab_ >= 0)
+        ModelPreview::Aim(*view_->sceneView(), ShopSystem::TabType(tab_));
 }
 
 void ShopPage::DrawSuit(int itemId) {
