@@ -73,6 +73,7 @@ void Renderer::DrawFrame(const FrameInput& f) {
     } else {
         ui_.Draw(DrawList{}, f.width, f.height);  // resets the count
     }
+    scene_.EndFrame();
 }
 
 void Renderer::DrawWidgetsAlone(const FrameInput& f) {
@@ -87,6 +88,7 @@ void Renderer::DrawWidgetsAlone(const FrameInput& f) {
     const RenderEnvironment light;
     ui_.Draw(f.widgets ? *f.widgets : none, f.width, f.height, f.images,
              [&](const UiSceneView& preview) { DrawPreview(preview, light, f); });
+    scene_.EndFrame();
 }
 
 void Renderer::DrawPreview(const UiSceneView& preview, const RenderEnvironment& env, const FrameInput& f) {
@@ -120,6 +122,9 @@ void Renderer::WarmUp(int width, int height, float renderScale, bool shadows) {
     }
     scene_.Draw(batches_, camera, environment, CurvedWorld(), Vec3::zero, std::max(1, width),
                 std::max(1, height));
+    // And the widgets' preview path, for the first page that shows a model.
+    const PixelBox box{0, 0, 8, 8};
+    scene_.DrawPreview(batches_, camera, environment, Color::white, box, box, false);
     DrawList list;
     list.quads.push_back(UiQuad{});
     // Outlined text has a program of its own: warm it too, or the first outlined label pays.

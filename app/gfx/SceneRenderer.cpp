@@ -57,9 +57,6 @@ SceneRenderer::~SceneRenderer() {
     if (skyGridVertices_) glDeleteBuffers(1, &skyGridVertices_);
     if (skyGridIndices_) glDeleteBuffers(1, &skyGridIndices_);
     if (skyGridVao_) glDeleteVertexArrays(1, &skyGridVao_);
-    if (targetFbo_) glDeleteFramebuffers(1, &targetFbo_);
-    if (targetColor_) glDeleteRenderbuffers(1, &targetColor_);
-    if (targetDepth_) glDeleteRenderbuffers(1, &targetDepth_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowMap_) glDeleteTextures(1, &shadowMap_);
 }
@@ -86,6 +83,8 @@ bool SceneRenderer::Init(std::string& error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindVertexArray(0);
+    if (!image_.Init(error)) return false;
+    windowHasDepth_ = WindowHasDepth();
     for (int s = 0; s < kShapeCount; ++s)
         BuildMesh(meshes_[static_cast<size_t>(s)], PrimitiveMesh::Build(static_cast<PrimitiveShape>(s)));
     BuildMesh(shadowDisc_, PrimitiveMesh::BuildShadowDisc(12));
@@ -183,24 +182,6 @@ void SceneRenderer::Upload(ShapeMesh& mesh, int list, const std::vector<Instance
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.capacity[l]), nullptr, GL_STREAM_DRAW);
     }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data.data());
-}
-
-void SceneRenderer::EnsureTarget(int width, int height) {
-    if (targetFbo_ && width == targetWidth_ && height == targetHeight_) return;
-    if (!targetFbo_) {
-        glGenFramebuffers(1, &targetFbo_);
-        glGenRenderbuffers(1, &targetColor_);
-        glGenRenderbuffers(1, &targetDepth_);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, targetColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, targetDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
-    targetWidth_ = width;
-    targetHeight_ = height;
 }
 
 bool SceneRenderer::EnsureShadowMap() {
@@ -373,18 +354,15 @@ void SceneRenderer::DrawPreview(const RenderBatches& batches, const Camera& came
                                 const PixelBox& scissor, bool clearBackground) {
     if (viewport.empty() || scissor.empty()) return;
     UploadAll(batches);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(viewport.x, viewport.y, viewport.w, viewport.h);
+    // Drawn offscreen at the box's size, then cut out over the widgets below it.
+    if (!preview_.Begin(viewport.w, viewport.h, false)) return;
     glEnable(GL_SCISSOR_TEST);
-    glScissor(scissor.x, scissor.y, scissor.w, scissor.h);
+    glScissor(scissor.x - viewport.x, scissor.y - viewport.y, scissor.w, scissor.h);
     glDepthMask(GL_TRUE);
     glClearDepth(1.0);
-    if (clearBackground) {
-        glClearColor(camera.background.r, camera.background.g, camera.background.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-        glClear(GL_DEPTH_BUFFER_BIT);
-    }
+    const Color back = clearBackground ? camera.background : Color{0.0f, 0.0f, 0.0f, 0.0f};
+    glClearColor(back.r, back.g, back.b, clearBackground ? 1.0f : 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -399,8 +377,14 @@ void SceneRenderer::DrawPreview(const RenderBatches& batches, const Camera& came
     look.ambient = ambient;
     UseLit(look, env, CurvedWorld());
     DrawLitLists(batches);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(viewport.x, viewport.y, viewport.w, viewport.h);
+    glScissor(scissor.x, scissor.y, scissor.w, scissor.h);
+    image_.Overlay(preview_, viewport.w, viewport.h);
+    ++drawCalls_;
+    framesWithoutPreview_ = -1;  // this frame counts as one with a preview
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void SceneRenderer::Draw(const RenderBatches& batches, const Camera& camera, const RenderEnvironment& env,
@@ -426,11 +410,15 @@ void SceneRenderer::Draw(const RenderBatches& batches, const Camera& camera, con
     const float scale = std::clamp(env.renderScale, 0.1f, 1.0f);
     const int w = std::max(1, static_cast<int>(static_cast<float>(windowWidth) * scale));
     const int h = std::max(1, static_cast<int>(static_cast<float>(windowHeight) * scale));
-    // At the window's own size the scene goes straight to the window: a stretch would only copy it.
-    const bool direct = w == windowWidth && h == windowHeight;
-    if (!direct) EnsureTarget(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : targetFbo_);
-    glViewport(0, 0, w, h);
+    // At the window's own size, into a window with a depth buffer, the scene goes straight there: a
+    // copy would only cost time.
+    const bool direct = windowHasDepth_ && w == windowWidth && h == windowHeight;
+    if (direct) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+    } else if (!target_.Begin(w, h, true)) {
+        return;
+    }
     // With the sky gradient every pixel is written by the solids or the sky: only depth is cleared.
     const Color sky = camera.background;
     glClearColor(sky.r, sky.g, sky.b, 1.0f);
@@ -452,15 +440,39 @@ void SceneRenderer::Draw(const RenderBatches& batches, const Camera& camera, con
     }
     DrawSeeThrough(batches);
 
-    if (!direct) {
-        // Stretch the scene image over the window.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    if (!direct) PutOnWindow(w, h, windowWidth, windowHeight);
+}
+
+void SceneRenderer::EndFrame() {
+    // Two seconds at sixty frames: long enough that pages opening one after another keep it.
+    constexpr int kKeepFrames = 120;
+    if (++framesWithoutPreview_ == kKeepFrames) preview_.Release();
+}
+
+bool SceneRenderer::WindowHasDepth() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint type = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &type);
+    GLint bits = 0;
+    if (type != GL_NONE)
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                              &bits);
+    // A driver that cannot answer leaves errors behind: clear them so the next check is not misled.
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    return bits > 0;
+}
+
+void SceneRenderer::PutOnWindow(int width, int height, int windowWidth, int windowHeight) {
+    // A drawn quad rather than a framebuffer blit, which a software rasteriser does at about twice
+    // the cost (at the window's size too).
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth, windowHeight);
+    image_.Stretch(target_, width, height);
+    ++drawCalls_;
 }
 
 }  // namespace fr

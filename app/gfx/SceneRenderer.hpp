@@ -5,7 +5,8 @@
 // the main light first, of the small solids near the player only (the road and the backdrop
 // receive shadows but cast none, so the map stays mostly empty and cheap to fill). The
 // scene goes into an offscreen image at the scene look's render scale and is stretched onto the
-// window, so low-end settings shade fewer pixels.
+// window, so low-end settings shade fewer pixels; the widgets' previews go through an image of their
+// own, so the window needs no depth buffer.
 #include <array>
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@
 
 #include "app/gfx/CurvedWorld.hpp"
 #include "app/gfx/GlProgram.hpp"
+#include "app/gfx/ImagePass.hpp"
 #include "app/gfx/InstanceBatcher.hpp"
+#include "app/gfx/OffscreenTarget.hpp"
 #include "app/gfx/PreviewCamera.hpp"
 #include "app/gfx/PrimitiveMesh.hpp"
 #include "engine/math/Matrix4x4.hpp"
@@ -42,13 +45,16 @@ class SceneRenderer {
     // `windowWidth` x `windowHeight`. `shadowFocus` is the centre of the shadowed area.
     void Draw(const RenderBatches& batches, const Camera& camera, const RenderEnvironment& environment,
               const CurvedWorld& bend, Vec3 shadowFocus, int windowWidth, int windowHeight);
-    // A widget's 3D preview straight onto the window framebuffer: `batches` seen through
-    // `camera` in the window box `viewport`, clipped to `scissor`, with its own depth (cleared inside
-    // the scissor), lit by the environment's light with `ambient`, no fog, bend or shadows. With
+    // A widget's 3D preview onto the window framebuffer: `batches` seen through `camera` in the
+    // window box `viewport`, clipped to `scissor`, drawn offscreen with its own depth and laid over
+    // the widgets below it, lit by the environment's light with `ambient`, no fog, bend or shadows. With
     // `clearBackground` the box is first filled with the camera's background. Adds to drawCalls().
     void DrawPreview(const RenderBatches& batches, const Camera& camera, const RenderEnvironment& environment,
                      Color ambient, const PixelBox& viewport, const PixelBox& scissor, bool clearBackground);
     int drawCalls() const { return drawCalls_; }
+    // Once per frame: the previews' image is let go after a while without previews (a race shows
+    // none), so it holds no memory while it is not needed.
+    void EndFrame();
 
   private:
     struct LitLook {
@@ -74,7 +80,10 @@ class SceneRenderer {
     bool EnsureSkyGrid();
     void BuildSkyGrid();
     void Upload(ShapeMesh& mesh, int list, const std::vector<InstanceData>& data);
-    void EnsureTarget(int width, int height);
+    // The scene image, `width` x `height`, onto the window's framebuffer.
+    void PutOnWindow(int width, int height, int windowWidth, int windowHeight);
+    // Whether the window's own framebuffer has a depth buffer (the window may be opened without one).
+    static bool WindowHasDepth();
     bool EnsureShadowMap();
     Matrix4x4 LightViewProjection(const RenderEnvironment& environment, Vec3 focus) const;
     void SetBend(const GlProgram& program, const CurvedWorld& bend) const;
@@ -100,9 +109,12 @@ class SceneRenderer {
     bool skyGridFailed_ = false;
     std::array<std::vector<InstanceData>, kShapeCount> casters_;
     std::array<ShapeMesh, kShapeCount> meshes_{};
-    ShapeMesh shadowDisc_;  // the blob shadows, drawn from their own list
-    GLuint targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
-    int targetWidth_ = 0, targetHeight_ = 0;
+    ShapeMesh shadowDisc_;     // the blob shadows, drawn from their own list
+    OffscreenTarget target_;   // the scene
+    OffscreenTarget preview_;  // the widgets' 3D previews, one after another
+    ImagePass image_;
+    bool windowHasDepth_ = false;
+    int framesWithoutPreview_ = 0;
     GLuint shadowFbo_ = 0, shadowMap_ = 0;
     int drawCalls_ = 0;
 };

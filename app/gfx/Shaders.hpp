@@ -181,6 +181,41 @@ void main() {
 }
 )";
 
+// An offscreen image put on the window: one screen-aligned quad over the viewport, reading the
+// image's bottom-left `uUvScale` part (a software rasteriser has fast paths for exactly that shape).
+inline constexpr const char* kImageVertex = R"(
+uniform vec2 uUvScale;
+layout(location = 0) in vec2 aCorner;
+out vec2 vUv;
+void main() {
+    vUv = (aCorner * 0.5 + 0.5) * uUvScale;
+    gl_Position = vec4(aCorner, 0.0, 1.0);
+}
+)";
+
+// The scene: each pixel one bilinear read of the image and nothing else.
+inline constexpr const char* kStretchFragment = R"(
+uniform sampler2D uImage;
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = texture(uImage, vUv);
+}
+)";
+
+// A widget's preview, cut out: what the models covered is opaque, the cleared rest (alpha 0)
+// leaves the widgets below it showing.
+inline constexpr const char* kOverlayFragment = R"(
+uniform sampler2D uImage;
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 c = texture(uImage, vUv);
+    if (c.a <= 0.0) discard;
+    fragColor = vec4(c.rgb, 1.0);
+}
+)";
+
 inline constexpr const char* kShadowVertex = R"(
 uniform mat4 uLightViewProjection;
 void main() {
