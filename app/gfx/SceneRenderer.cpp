@@ -416,8 +416,10 @@ void SceneRenderer::Draw(const RenderBatches& batches, const Camera& camera, con
     if (direct) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, w, h);
-    } else if (!target_.Begin(w, h, true)) {
-        return;
+    } else {
+        current_ = 1 - current_;
+        if (!targets_[current_].Begin(w, h, true)) return;
+        drawnAt_[current_] = frame_;
     }
     // With the sky gradient every pixel is written by the solids or the sky: only depth is cleared.
     const Color sky = camera.background;
@@ -446,6 +448,7 @@ void SceneRenderer::Draw(const RenderBatches& batches, const Camera& camera, con
 }
 
 void SceneRenderer::EndFrame() {
+    ++frame_;
     // Two seconds at sixty frames: long enough that pages opening one after another keep it.
     constexpr int kKeepFrames = 120;
     if (++framesWithoutPreview_ == kKeepFrames) preview_.Release();
@@ -471,7 +474,12 @@ void SceneRenderer::PutOnWindow(int width, int height, int windowWidth, int wind
     // the cost (at the window's size too).
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);
-    image_.Stretch(target_, width, height);
+    // Last frame's image when there is one of this size; otherwise (the first frame of a scene, a
+    // new size) this frame's.
+    const int last = 1 - current_;
+    const bool lastReady =
+        drawnAt_[last] == frame_ - 1 && targets_[last].width() == width && targets_[last].height() == height;
+    image_.Stretch(targets_[lastReady ? last : current_], width, height);
     ++drawCalls_;
 }
 

@@ -41,8 +41,9 @@ class SceneRenderer {
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     bool Init(std::string& error);
-    // Renders into the offscreen image and copies it onto the bound window framebuffer of
-    // `windowWidth` x `windowHeight`. `shadowFocus` is the centre of the shadowed area.
+    // Renders into an offscreen image and puts the scene onto the window framebuffer of
+    // `windowWidth` x `windowHeight` (straight there when the window has depth and the scene is at
+    // its size). `shadowFocus` is the centre of the shadowed area.
     void Draw(const RenderBatches& batches, const Camera& camera, const RenderEnvironment& environment,
               const CurvedWorld& bend, Vec3 shadowFocus, int windowWidth, int windowHeight);
     // A widget's 3D preview onto the window framebuffer: `batches` seen through `camera` in the
@@ -109,8 +110,15 @@ class SceneRenderer {
     bool skyGridFailed_ = false;
     std::array<std::vector<InstanceData>, kShapeCount> casters_;
     std::array<ShapeMesh, kShapeCount> meshes_{};
-    ShapeMesh shadowDisc_;     // the blob shadows, drawn from their own list
-    OffscreenTarget target_;   // the scene
+    ShapeMesh shadowDisc_;  // the blob shadows, drawn from their own list
+    // The scene, into the two images in turn: the window shows the one finished last frame, so
+    // the rasteriser's threads draw this frame's scene while the interface goes on top of that
+    // one, instead of the frame waiting for the scene half way through. The picture is one frame
+    // behind the interface, as a graphics card's queued frame would be.
+    OffscreenTarget targets_[2];
+    int drawnAt_[2] = {-2, -2};  // the frame each image was drawn in
+    int frame_ = 0;
+    int current_ = 0;
     OffscreenTarget preview_;  // the widgets' 3D previews, one after another
     ImagePass image_;
     bool windowHasDepth_ = false;

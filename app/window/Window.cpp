@@ -38,9 +38,8 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
-    // The scene has its own depth buffer offscreen; the window's serves the widgets' 3D previews,
-    // drawn straight onto it between the widgets.
-    glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    glfwWindowHint(GLFW_DEPTH_BITS, options.depth ? 24 : 0);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
     glfwWindowHint(GLFW_SAMPLES, 0);
     window_ = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
     if (!window_) {
@@ -61,7 +60,12 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
         if (Window* self = From(w); self->callbacks_.focus) self->callbacks_.focus(focused == GLFW_TRUE);
     });
-    glfwSetWindowSizeCallback(window_, [](GLFWwindow* w, int, int) { From(w)->UpdatePointerScreen(); });
+    glfwSetWindowSizeCallback(window_, [](GLFWwindow* w, int, int) {
+        From(w)->ReadSizes();
+        From(w)->UpdatePointerScreen();
+    });
+    glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int, int) { From(w)->ReadSizes(); });
+    ReadSizes();
     return true;
 }
 
@@ -70,16 +74,18 @@ void Window::AttachPointer(ManualPointer* pointer) {
     UpdatePointerScreen();
 }
 
+void Window::ReadSizes() {
+    glfwGetWindowSize(window_, &size_[0], &size_[1]);
+    glfwGetFramebufferSize(window_, &framebuffer_[0], &framebuffer_[1]);
+}
+
 void Window::UpdatePointerScreen() {
     if (!pointer_ || !window_) return;
-    int w = 0, h = 0;
-    glfwGetWindowSize(window_, &w, &h);
-    pointer_->SetScreenSize(PointerMapping::ScreenSize(w, h));
+    pointer_->SetScreenSize(PointerMapping::ScreenSize(size_[0], size_[1]));
 }
 
 Vec2 Window::ToPixels(double x, double y) const {
-    int w = 0, h = 0;
-    glfwGetWindowSize(window_, &w, &h);
+    const int w = size_[0], h = size_[1];
     const double sx = w > 0 ? static_cast<double>(framebufferWidth()) / w : 1.0;
     const double sy = h > 0 ? static_cast<double>(framebufferHeight()) / h : 1.0;
     return {static_cast<float>(x * sx), static_cast<float>(y * sy)};
@@ -88,9 +94,7 @@ Vec2 Window::ToPixels(double x, double y) const {
 void Window::OnCursor(double x, double y) {
     if (callbacks_.touch) callbacks_.touch(TouchPhase::move, ToPixels(x, y));
     if (!pointer_) return;
-    int w = 0, h = 0;
-    glfwGetWindowSize(window_, &w, &h);
-    pointer_->Move(PointerMapping::ToFinger(x, y, w, h));
+    pointer_->Move(PointerMapping::ToFinger(x, y, size_[0], size_[1]));
 }
 
 void Window::OnButton(int button, int action) {
@@ -104,9 +108,7 @@ void Window::OnButton(int button, int action) {
         pointer_->Release();
         return;
     }
-    int w = 0, h = 0;
-    glfwGetWindowSize(window_, &w, &h);
-    pointer_->Press(PointerMapping::ToFinger(x, y, w, h));
+    pointer_->Press(PointerMapping::ToFinger(x, y, size_[0], size_[1]));
 }
 
 void Window::OnKey(int key, int action) {
@@ -134,18 +136,6 @@ void Window::SwapBuffers() {
 bool Window::WipeKeysHeld() const {
     return window_ && glfwGetKey(window_, GLFW_KEY_LEFT_SHIFT) == GLFW_PRESS &&
            glfwGetKey(window_, GLFW_KEY_D) == GLFW_PRESS;
-}
-
-int Window::framebufferWidth() const {
-    int w = 0, h = 0;
-    if (window_) glfwGetFramebufferSize(window_, &w, &h);
-    return w;
-}
-
-int Window::framebufferHeight() const {
-    int w = 0, h = 0;
-    if (window_) glfwGetFramebufferSize(window_, &w, &h);
-    return h;
 }
 
 }  // namespace fr

@@ -19,6 +19,10 @@ struct WindowOptions {
     int width = 540;  // portrait, like a phone
     int height = 960;
     bool vsync = true;
+    // A depth buffer of the window's own. Without one every 3D picture is drawn offscreen and put
+    // on the window, which a software rasteriser does fastest; with one a scene drawn at the
+    // window's size goes straight to it and saves that copy.
+    bool depth = false;
     std::string title = "Flipride";
 };
 
@@ -56,8 +60,9 @@ class Window {
     // Both development-wipe keys (Left Shift and D) are down.
     bool WipeKeysHeld() const;
 
-    int framebufferWidth() const;
-    int framebufferHeight() const;
+    // Kept from the window's size callbacks: asking the display server each time is a round trip.
+    int framebufferWidth() const { return framebuffer_[0]; }
+    int framebufferHeight() const { return framebuffer_[1]; }
 
   private:
     static Window* From(GLFWwindow* window);
@@ -68,7 +73,11 @@ class Window {
     // Cursor position in window coordinates -> framebuffer pixels.
     Vec2 ToPixels(double x, double y) const;
 
+    void ReadSizes();
+
     GLFWwindow* window_ = nullptr;
+    int size_[2] = {0, 0};         // screen coordinates
+    int framebuffer_[2] = {0, 0};  // pixels
     bool glfwReady_ = false;
     ManualPointer* pointer_ = nullptr;
     WindowCallbacks callbacks_;
