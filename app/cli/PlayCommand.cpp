@@ -238,19 +238,21 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
     auto grabberOwned = std::make_unique<GlFrameGrabber>();
     GlFrameGrabber* grabber = grabberOwned.get();
     std::promise<std::optional<DeviceFacts>> factsPromise;
-    // The loading page (its font and page file) and the machine's processor and memory facts are
-    // read on the loading thread too, while the window opens: the main thread needs the page for
-    // its first frame and the facts after it.
+    // The loading page (its font, page file and first layout) and the machine's processor and
+    // memory facts are read on the loading thread too, while the window opens: the main thread
+    // needs the page for its first frame and the facts after it.
     std::promise<std::shared_ptr<LoadingScreen>> screenPromise;
     std::future<std::shared_ptr<LoadingScreen>> screenReady = screenPromise.get_future();
     std::promise<DeviceFacts> machinePromise;
     std::future<DeviceFacts> machineReady = machinePromise.get_future();
     std::future<PlaySession> loading = std::async(
-        std::launch::async, [&common, &args, &loadedAt, &builtAt, screen = std::move(screenPromise),
+        std::launch::async, [&common, &args, &size, &loadedAt, &builtAt, screen = std::move(screenPromise),
                              machineFacts = std::move(machinePromise), facts = factsPromise.get_future(),
                              fx = std::move(fx), grabberOwned = std::move(grabberOwned)]() mutable {
             auto loadingScreen =
                 std::make_shared<LoadingScreen>(ResolveAssetsFolder(common.assetsDir, common.argv0));
+            // Laid out here, while the window opens: the first frame only draws it.
+            loadingScreen->Prepare(size.width, size.height);
             screen.set_value(loadingScreen);
             GameOptions desktop = DesktopGameOptions(common);
             machineFacts.set_value(desktop.deviceFacts);
@@ -275,6 +277,9 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
     windowOptions.width = size.width;
     windowOptions.height = size.height;
     windowOptions.vsync = !args.noVsync;
+    // Only the high level draws its scene at the window's size, where a window depth buffer saves a
+    // copy; the others draw every 3D picture offscreen and are fastest into a window without one.
+    windowOptions.depth = args.graphicsLevel == "high";
     if (!window.Open(windowOptions, error)) {
         factsPromise.set_value(std::nullopt);
         loading.get();  // let go of the store before the headless race opens it again

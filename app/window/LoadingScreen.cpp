@@ -24,7 +24,16 @@ void LoadingScreen::Report(const LoadingManager& loader) {
     shared_.logo = loader.LogoIndex();
 }
 
+void LoadingScreen::Prepare(int width, int height) {
+    Build(width, height);
+    preparedWidth_ = width;
+    preparedHeight_ = height;
+}
+
 const DrawList& LoadingScreen::Build(int width, int height) {
+    const bool prepared = preparedWidth_ == width && preparedHeight_ == height;
+    preparedWidth_ = preparedHeight_ = 0;
+    if (prepared && page_) return drawList_;
     Snapshot now;
     {
         std::lock_guard lock(mutex_);

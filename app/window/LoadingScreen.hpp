@@ -27,7 +27,13 @@ class LoadingScreen {
 
     // From the loader's thread, after each of its frames.
     void Report(const LoadingManager& loader);
-    // The page as last reported, laid out for a screen of `width` × `height` pixels.
+    // Lays the page out for the size the window is expected to have, on the thread that made the
+    // screen, before the window can draw: the first frame then only draws. Not to be called once
+    // the screen is shared.
+    void Prepare(int width, int height);
+    // The page as last reported, laid out for a screen of `width` × `height` pixels. The first call
+    // hands back the prepared page when the size matches, even if a report came in since: the
+    // next frame shows it.
     const DrawList& Build(int width, int height);
 
   private:
@@ -43,6 +49,7 @@ class LoadingScreen {
     std::unique_ptr<Canvas> canvas_;
     Widget* page_ = nullptr;
     DrawList drawList_;
+    int preparedWidth_ = 0, preparedHeight_ = 0;  // the size drawList_ was prepared for (0: none)
     std::mutex mutex_;
     Snapshot shared_;  // guarded by mutex_
 };
