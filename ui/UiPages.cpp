@@ -706,7 +706,7 @@ void UiPages::ClearCache() {
     broken_.clear();
 }
 
-const nlohmann::json* UiPages::Parsed(const std::string& file) {
+const nlohmann::json* UiPages::Parsed(const std::string& file, bool keep, nlohmann::json& scratch) {
     if (auto it = cache_.find(file); it != cache_.end()) return &it->second;
     if (broken_.count(file)) return nullptr;
     std::ifstream in(assetsRoot_ / file);
@@ -717,6 +717,10 @@ const nlohmann::json* UiPages::Parsed(const std::string& file) {
     }
     try {
         auto parsed = nlohmann::json::parse(in);
+        if (!keep) {
+            scratch = std::move(parsed);
+            return &scratch;
+        }
         return &(cache_[file] = std::move(parsed));
     } catch (const nlohmann::json::parse_error& e) {
         log_.Error("UiPages: " + file + ": not valid JSON (" + e.what() + ")");
@@ -726,19 +730,20 @@ const nlohmann::json* UiPages::Parsed(const std::string& file) {
 }
 
 std::unique_ptr<Widget> UiPages::Load(std::string_view name) {
-    return LoadFile(FileName(name), name);
+    return LoadFile(FileName(name), name, false);
 }
 
 std::unique_ptr<Widget> UiPages::LoadPart(std::string_view name) {
-    return LoadFile(PartFileName(name), name);
+    return LoadFile(PartFileName(name), name, true);
 }
 
-std::unique_ptr<Widget> UiPages::LoadFile(const std::string& file, std::string_view name) {
+std::unique_ptr<Widget> UiPages::LoadFile(const std::string& file, std::string_view name, bool keep) {
     if (!IsValidName(name)) {
         log_.Error("UiPages: refused name \"" + std::string(name) + "\" (plain names only, no folders)");
         return nullptr;
     }
-    const nlohmann::json* tree = Parsed(file);
+    nlohmann::json scratch;
+    const nlohmann::json* tree = Parsed(file, keep, scratch);
     if (!tree) return nullptr;
     return Build(*tree, file, log_, *theme_);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Page prefabs: assets/ui/pages/<Name>.json, each a JSON tree of widgets (format in ui/API.md), and
 // parts: assets/ui/parts/<Name>.json, smaller trees in the same format that pages instantiate many
-// times (list rows, shop cells). Each file is parsed once and kept; Load and LoadPart build a
-// fresh tree every time. Page names are plain
+// times (list rows, shop cells). Load and LoadPart build a fresh tree every time. A part file is
+// parsed once and kept, since rows are built again and again; a page file is read each time it is
+// built, since every page builds its tree once and keeping its parsed JSON would only hold memory
+// (several times the file's size). Page names are plain
 // names (letters, digits, '_', '-', '.'; no folders). Every problem is logged with the file and the
 // JSON path of the faulty value ("pages/Shop.json: /children/2/rect/size: ..."): a broken field is
 // skipped, a broken child is left out, and the rest of the page still loads.
@@ -57,17 +59,18 @@ class UiPages {
                                          const UiTheme& theme);
 
   private:
-    // Keyed by file name relative to the assets folder ("ui/parts/Row.json").
-    const nlohmann::json* Parsed(const std::string& file);
+    // Keyed by file name relative to the assets folder ("ui/parts/Row.json"). A registered tree,
+    // else the file parsed: into the cache when `keep`, else into `scratch`.
+    const nlohmann::json* Parsed(const std::string& file, bool keep, nlohmann::json& scratch);
     bool Known(const std::string& file, std::string_view name) const;
     void Register(const std::string& file, std::string_view name, nlohmann::json tree);
-    std::unique_ptr<Widget> LoadFile(const std::string& file, std::string_view name);
+    std::unique_ptr<Widget> LoadFile(const std::string& file, std::string_view name, bool keep);
 
     std::filesystem::path assetsRoot_;
     Log& log_;
     std::unique_ptr<UiTheme> theme_;
-    std::map<std::string, nlohmann::json, std::less<>> cache_;
-    std::set<std::string, std::less<>> broken_;  // missing or unparsable files, not retried
+    std::map<std::string, nlohmann::json, std::less<>> cache_;  // registered trees and parts
+    std::set<std::string, std::less<>> broken_;                 // missing or unparsable files, not retried
 };
 
 }  // namespace fr

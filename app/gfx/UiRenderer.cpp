@@ -96,7 +96,8 @@ void UiRenderer::BuildSpriteAtlas() {
     const SpritePixels& pixels = spriteCells_.pixels;
     Upload(texture, pixels.rgba.data(), pixels.width, pixels.height, false);
     spriteAtlas_ = texture.id;
-    spriteCells_.pixels.rgba = {};  // on the GPU now
+    // On the GPU now. A fresh vector, not `= {}`: assigning an empty list keeps the capacity.
+    spriteCells_.pixels.rgba = std::vector<uint8_t>();
     atlasBuildMs_ =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -110,7 +111,7 @@ const UiRect* UiRenderer::ItemPicture(std::string_view name) {
         const SpritePixels& pixels = itemCells_.pixels;
         Upload(texture, pixels.rgba.data(), pixels.width, pixels.height, false);
         itemAtlas_ = texture.id;
-        itemCells_.pixels.rgba = {};
+        itemCells_.pixels.rgba = std::vector<uint8_t>();
     }
     return itemCells_.Find(name);
 }
@@ -136,8 +137,15 @@ UiRenderer::Resolved UiRenderer::RuntimeTexture(const std::string& name, ImageCa
         return SpriteTexture(ImageCache::kPlaceholder);
     Texture& texture = textures_[name];
     if (!texture.id || texture.version != picture->version) {
+        if (picture->rgba.empty()) {
+            // Its pixels went to a texture this renderer no longer has: load the picture again.
+            images->Forget(name);
+            return SpriteTexture(ImageCache::kPlaceholder);
+        }
         Upload(texture, picture->rgba.data(), picture->width, picture->height, true);
         texture.version = picture->version;
+        // The texture holds the picture now; a photo's pixels are megabytes.
+        images->ReleasePixels(name);
     }
     return {texture.id};
 }

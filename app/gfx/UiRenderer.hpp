@@ -11,8 +11,9 @@
 // Image quads name their texture through the list's image names. Textures are kept by name, not
 // by id, so two canvases that number their names differently never show each other's pictures.
 // Runtime pictures ("file:..." and "url:...") come from the image cache once it has them (and
-// are uploaded again when their version changes); until then, or when they fail, the placeholder
-// sprite is drawn. Every other name is drawn in code by the sprite factory.
+// are uploaded again when their version changes; once uploaded, the cache lets their pixels go);
+// until then, or when they fail, the placeholder sprite is drawn. Every other name is drawn in
+// code by the sprite factory.
 #include <cstdint>
 #include <functional>
 #include <map>

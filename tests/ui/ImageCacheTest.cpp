@@ -294,6 +294,36 @@ TEST_F(ImageCacheTest, PicturesBeyondTheBudgetAreForgottenLeastRecentlyUsedFirst
     EXPECT_EQ(LinesNaming("file:a.png"), 0u);  // forgetting is not a failure
 }
 
+// Once a renderer holds a picture in a texture its pixels go; the picture stays ready (size and
+// version, so it is not uploaded again) and keeps its place in the budget. Forgotten, it loads anew.
+TEST_F(ImageCacheTest, ReleasedPicturesKeepTheirPlaceAndLoadAgainOnceForgotten) {
+    WriteFile(root() / "a.png", EncodePng(4, 3));
+    ImageCache cache(log, root(), cacheFolder(), nullptr);
+    ASSERT_EQ(Settle(cache, "file:a.png"), ImageState::ready);
+    const uint64_t version = cache.Pixels("file:a.png")->version;
+    cache.ReleasePixels("file:a.png");
+    cache.ReleasePixels("file:missing.png");  // nothing to release: no effect
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(cache.State("file:a.png"), ImageState::ready) << frame;
+        const DecodedImage* image = cache.Pixels("file:a.png");
+        ASSERT_NE(image, nullptr) << frame;
+        EXPECT_EQ(image->width, 4);
+        EXPECT_EQ(image->height, 3);
+        EXPECT_EQ(image->version, version);
+        EXPECT_TRUE(image->rgba.empty());
+        EXPECT_EQ(image->rgba.capacity(), 0u) << "its memory is handed back";
+        EXPECT_EQ(cache.residentBytes(), 4u * 3u * 4u);
+        cache.Update();
+    }
+    cache.Forget("file:a.png");
+    EXPECT_EQ(cache.residentBytes(), 0u);
+    EXPECT_EQ(cache.State("file:a.png"), ImageState::loading);
+    ASSERT_EQ(Settle(cache, "file:a.png"), ImageState::ready);
+    EXPECT_EQ(cache.Pixels("file:a.png")->rgba.size(), 4u * 3u * 4u);
+    EXPECT_NE(cache.Pixels("file:a.png")->version, version);
+    EXPECT_EQ(cache.residentBytes(), 4u * 3u * 4u);
+}
+
 TEST_F(ImageCacheTest, PicturesDrawnEveryFrameStayEvenOverTheBudget) {
     WriteFile(root() / "a.png", EncodePng(4, 4));
     WriteFile(root() / "b.png", EncodePng(4, 4));

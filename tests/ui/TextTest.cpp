@@ -327,6 +327,39 @@ TEST(UiText, AtlasPacksGrowsAndReportsFull) {
     EXPECT_FALSE(atlas.Allocate(100, 10).has_value()) << "wider than the atlas";
 }
 
+// Glyphs of mixed heights (small print beside titles, descenders, commas) go wherever they fit
+// highest, so the atlas grows, by its starting height at a time, only once its rows are full.
+TEST(UiText, AtlasPacksMixedHeightsDenselyAndGrowsInSteps) {
+    struct Size {
+        int w, h;
+    };
+    const Size sizes[] = {{38, 50}, {22, 28}, {30, 44}, {12, 14}, {26, 36}, {40, 22}, {18, 52}, {9, 9}};
+    GlyphAtlas atlas(256, 2048, 64);
+    std::vector<AtlasSlot> slots;
+    long area = 0;
+    for (int i = 0; i < 160; ++i) {
+        const Size& size = sizes[i % std::size(sizes)];
+        const auto slot = atlas.Allocate(size.w, size.h);
+        ASSERT_TRUE(slot.has_value()) << i;
+        EXPECT_LE(slot->x + slot->w, atlas.width()) << i;
+        EXPECT_LE(slot->y + slot->h, atlas.height()) << i;
+        area += static_cast<long>(size.w + 1) * (size.h + 1);
+        slots.push_back(*slot);
+    }
+    EXPECT_EQ(atlas.height() % 64, 0) << "grown by its starting height";
+    EXPECT_EQ(atlas.pixels().size(),
+              static_cast<size_t>(atlas.width()) * atlas.height() * GlyphAtlas::kChannels);
+    const long usedRows = (area + atlas.width() - 1) / atlas.width();
+    EXPECT_LE(atlas.height(), usedRows * 5 / 4 + 64) << "within a quarter of the rows the glyphs cover";
+    for (size_t a = 0; a < slots.size(); ++a)
+        for (size_t b = a + 1; b < slots.size(); ++b) {
+            const AtlasSlot& p = slots[a];
+            const AtlasSlot& q = slots[b];
+            const bool apart = p.x + p.w <= q.x || q.x + q.w <= p.x || p.y + p.h <= q.y || q.y + q.h <= p.y;
+            ASSERT_TRUE(apart) << a << " and " << b << " overlap";
+        }
+}
+
 TEST(UiText, AtlasReportsTheRowsChangedSinceItWasLastTaken) {
     GlyphAtlas atlas(64, 128, 32);
     const UiGlyphAtlasView first = atlas.TakeChanges();

@@ -120,6 +120,31 @@ TEST_F(UiPagesTest, RefusesPathsAndReportsMissingOrBrokenFiles) {
     EXPECT_TRUE(log.Contains("ui/pages/List.json: /: a page must be a JSON object"));
 }
 
+// Every page builds its tree once, so its parsed file is not kept: a second build reads the file
+// again. A page registered in memory has no file to go back to and stays.
+TEST_F(UiPagesTest, PageFilesAreReadForEachBuildAndRegisteredPagesStay) {
+    test::UiTempFolder folder;
+    std::filesystem::create_directories(folder.path() / "ui/pages");
+    const auto file = folder.path() / "ui/pages/Menu.json";
+    std::ofstream(file) << R"({"name": "Menu", "children": [{"name": "Old"}]})";
+    UiPages local(folder.path(), log);
+    auto first = local.Load("Menu");
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->Find("Old"), nullptr);
+    std::ofstream(file) << R"({"name": "Menu", "children": [{"name": "New"}]})";
+    auto second = local.Load("Menu");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->Find("New"), nullptr);
+    EXPECT_EQ(second->Find("Old"), nullptr);
+
+    local.RegisterPage("Generated", json::parse(R"({"name": "Generated", "children": [{"name": "Row"}]})"));
+    for (int build = 0; build < 2; ++build) {
+        auto page = local.Load("Generated");
+        ASSERT_NE(page, nullptr) << build;
+        EXPECT_NE(page->Find("Row"), nullptr) << build;
+    }
+}
+
 TEST_F(UiPagesTest, ParsesComponentsAndRectShortcuts) {
     pages.RegisterPage("Demo", json::parse(R"({
       "name": "Demo", "rect": {"anchor": "stretch"},

@@ -55,6 +55,19 @@ const DecodedImage* ImageCache::Pixels(std::string_view source) const {
     return &found->second.image;
 }
 
+void ImageCache::ReleasePixels(std::string_view source) {
+    const auto found = entries_.find(source);
+    if (found == entries_.end() || found->second.state != ImageState::ready) return;
+    found->second.image.rgba = std::vector<uint8_t>();  // a fresh vector: its memory goes too
+}
+
+void ImageCache::Forget(std::string_view source) {
+    const auto found = entries_.find(source);
+    if (found == entries_.end() || found->second.state != ImageState::ready) return;
+    residentBytes_ -= found->second.bytes;
+    entries_.erase(found);
+}
+
 std::string_view ImageCache::DrawName(std::string_view source) {
     return State(source) == ImageState::ready ? source : std::string_view(kPlaceholder);
 }
@@ -138,9 +151,10 @@ void ImageCache::Apply(ImageResult& result) {
     if (!result.warning.empty()) log_.Info("image " + result.source + ": " + result.warning);
     switch (result.outcome) {
         case ImageOutcome::ready:
-            residentBytes_ -= entry.image.rgba.size();
+            residentBytes_ -= entry.bytes;
             entry.image = std::move(result.image);
-            residentBytes_ += entry.image.rgba.size();
+            entry.bytes = entry.image.rgba.size();
+            residentBytes_ += entry.bytes;
             entry.image.version = nextVersion_++;
             entry.state = ImageState::ready;
             break;
@@ -173,7 +187,7 @@ void ImageCache::Trim() {
             if (oldest == entries_.end() || entry.lastUsedFrame < oldest->second.lastUsedFrame) oldest = it;
         }
         if (oldest == entries_.end()) return;
-        residentBytes_ -= oldest->second.image.rgba.size();
+        residentBytes_ -= oldest->second.bytes;
         entries_.erase(oldest);
     }
 }

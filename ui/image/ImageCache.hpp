@@ -14,7 +14,9 @@
 //
 // Decoded pictures are kept within a budget of bytes: past it, Update() forgets the pictures drawn
 // least recently (never one asked for in this frame or the one before), and the next request of a
-// forgotten picture loads it again (from the disk copy, for an address).
+// forgotten picture loads it again (from the disk copy, for an address). A renderer that has copied
+// a picture into a texture lets its pixels go (ReleasePixels); the picture stays ready, and its
+// bytes still count against the budget, since the texture holds them.
 //
 // The cache does not call the HTTP client's Poll(): the client may be shared, so whoever runs the
 // frame loop polls it once per frame, before Update().
@@ -59,8 +61,14 @@ class ImageCache {
 
     // Where the picture stands; the first call for a name starts loading it.
     ImageState State(std::string_view source);
-    // The decoded picture once ready, else null. Stays valid until the next Update().
+    // The decoded picture once ready, else null. Stays valid until the next Update(). After
+    // ReleasePixels its size and version stay and its rgba is empty.
     const DecodedImage* Pixels(std::string_view source) const;
+    // Drops a ready picture's pixels (a renderer holds them now); nothing for other states.
+    void ReleasePixels(std::string_view source);
+    // Forgets a picture at once, so the next State() loads it again (a renderer that needs the
+    // pixels of a released picture anew).
+    void Forget(std::string_view source);
     // The source itself when ready, else the placeholder's sprite name.
     std::string_view DrawName(std::string_view source);
 
@@ -77,6 +85,7 @@ class ImageCache {
     struct Entry {
         ImageState state = ImageState::loading;
         DecodedImage image;
+        std::size_t bytes = 0;  // the decoded picture's size, counted while it is kept
         std::shared_ptr<HttpDownload> download;
         size_t lastBytes = 0;
         double lastProgressAt = 0.0;

@@ -1,11 +1,13 @@
 #pragma once
-// One two-channel bitmap that glyphs are packed into on shelves (rows of similar height): per
-// pixel the glyph's coverage and how far the pixel lies outside the glyph's edge (the distance
-// channel that outlines and shadows are drawn from). It starts small and doubles its height up to
-// a bound; when nothing more fits the caller resets it and rasterises again. `version` changes
-// whenever pixels change, `generation` on every reset, so cached glyph positions from an older
-// generation are known to be stale.
+// One two-channel bitmap that glyphs are packed into (a skyline packer: each glyph goes as high up
+// as it fits, so glyphs of mixed heights leave few gaps): per pixel the glyph's coverage and how
+// far the pixel lies outside the glyph's edge (the distance channel that outlines and shadows are
+// drawn from). It starts small and grows by its starting height, up to a bound, only when a glyph
+// does not fit in the rows it has; when nothing more fits the caller resets it and rasterises
+// again. `version` changes whenever pixels change, `generation` on every reset, so cached glyph
+// positions from an older generation are known to be stale.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,6 +27,9 @@ class GlyphAtlas {
     static constexpr float kDistanceRange = 16.0f;
 
     explicit GlyphAtlas(int width = 1024, int maxHeight = 2048, int initialHeight = 256);
+    ~GlyphAtlas();
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
     // A free w x h area (with a one-pixel gap around it), or nullopt when the atlas is full.
     std::optional<AtlasSlot> Allocate(int w, int h);
@@ -47,17 +52,16 @@ class GlyphAtlas {
     UiGlyphAtlasView TakeChanges();
 
   private:
-    struct Shelf {
-        int y, h, x;
-    };
-    bool Grow();
+    struct Packer;
+    // Grows (by the starting height, at most to the bound) until `rows` rows exist.
+    void GrowTo(int rows);
 
     int width_;
     int maxHeight_;
     int height_;
+    int growRows_;
     std::vector<uint8_t> pixels_;
-    std::vector<Shelf> shelves_;
-    int nextShelfY_ = 0;
+    std::unique_ptr<Packer> packer_;
     uint64_t version_ = 1;
     uint64_t generation_ = 1;
     uint64_t takenVersion_ = 0;  // the version at the last TakeChanges
