@@ -11,8 +11,9 @@ ImagePass::~ImagePass() {
 }
 
 bool ImagePass::Init(std::string& error) {
-    if (!stretch_.Build("stretch", shaders::kImageVertex, shaders::kStretchFragment, error) ||
-        !overlay_.Build("overlay", shaders::kImageVertex, shaders::kOverlayFragment, error))
+    if (!stretch_.Build("stretch", shaders::kImageVertex, shaders::kImageFragment, error) ||
+        !overlay_.Build("overlay", shaders::kImageVertex,
+                        std::string("#define CUT_OUT 1\n") + shaders::kImageFragment, error))
         return false;
     // Two triangles rather than one large one: the rasteriser's rectangle path takes a quad whose
     // halves share a diagonal.

@@ -451,7 +451,8 @@ void SceneRenderer::EndFrame() {
     ++frame_;
     // Two seconds at sixty frames: long enough that pages opening one after another keep it.
     constexpr int kKeepFrames = 120;
-    if (++framesWithoutPreview_ == kKeepFrames) preview_.Release();
+    // Counts up to the release and stays there, so a long race cannot overflow it.
+    if (framesWithoutPreview_ < kKeepFrames && ++framesWithoutPreview_ == kKeepFrames) preview_.Release();
 }
 
 bool SceneRenderer::WindowHasDepth() {

@@ -116,8 +116,9 @@ class SceneRenderer {
     // one, instead of the frame waiting for the scene half way through. The picture is one frame
     // behind the interface, as a graphics card's queued frame would be.
     OffscreenTarget targets_[2];
-    int drawnAt_[2] = {-2, -2};  // the frame each image was drawn in
-    int frame_ = 0;
+    // Frame numbers wrap around harmlessly: only "drawn in the frame before" is ever asked.
+    unsigned drawnAt_[2] = {~0u - 1, ~0u - 1};  // the frame each image was drawn in
+    unsigned frame_ = 0;
     int current_ = 0;
     OffscreenTarget preview_;  // the widgets' 3D previews, one after another
     ImagePass image_;

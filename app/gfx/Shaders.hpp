@@ -193,26 +193,20 @@ void main() {
 }
 )";
 
-// The scene: each pixel one bilinear read of the image and nothing else.
-inline constexpr const char* kStretchFragment = R"(
-uniform sampler2D uImage;
-in vec2 vUv;
-layout(location = 0) out vec4 fragColor;
-void main() {
-    fragColor = texture(uImage, vUv);
-}
-)";
-
-// A widget's preview, cut out: what the models covered is opaque, the cleared rest (alpha 0)
-// leaves the widgets below it showing.
-inline constexpr const char* kOverlayFragment = R"(
+// The scene: each pixel one bilinear read of the image and nothing else. With CUT_OUT (a widget's
+// preview) what the models covered is opaque and the cleared rest (alpha 0) leaves the widgets
+// below it showing.
+inline constexpr const char* kImageFragment = R"(
 uniform sampler2D uImage;
 in vec2 vUv;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 c = texture(uImage, vUv);
+#ifdef CUT_OUT
     if (c.a <= 0.0) discard;
-    fragColor = vec4(c.rgb, 1.0);
+    c.a = 1.0;
+#endif
+    fragColor = c;
 }
 )";
 
