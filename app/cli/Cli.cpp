@@ -67,6 +67,9 @@ int RunCli(int argc, char** argv) {
     app.add_option(
         "--quit-on-page", playArgs.quitOnPage,
         "Quit 2.5 s after this page (e.g. ResultUI) first shows; with --screenshot, a picture of it");
+    app.add_flag("--quit-on-knockout", playArgs.quitOnKnockout,
+                 "Quit a moment after the player first knocks a rider down; with --screenshot, a "
+                 "picture of it");
     app.add_option("--graphics-level", playArgs.graphicsLevel,
                    "Graphics level instead of this machine's rating")
         ->check(CLI::IsMember({"low", "middle", "high"}));

@@ -34,6 +34,7 @@
 #include "game/data/EventManager.hpp"
 #include "game/data/GameData.hpp"
 #include "game/device/FSystemSetting.hpp"
+#include "game/race/GameManager.hpp"
 #include "game/race/GameUI.hpp"
 #include "game/race/RaceScene.hpp"
 #include "game/riders/PlayerController.hpp"
@@ -53,6 +54,8 @@ constexpr int kMaxSide = 8192;
 constexpr float kBotSkill = 0.8f;
 // How long a page watched by --quit-on-page gets to play its slide-ins before the picture.
 constexpr int kPageSettleFrames = 150;
+// How long --quit-on-knockout waits after the blow: the sparks are out and the rider is falling.
+constexpr int kKnockoutSettleFrames = 8;
 
 double Milliseconds(SteadyClock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -86,6 +89,12 @@ std::optional<std::pair<int, int>> ParseSize(std::string_view text) {
 bool PageShows(Game& game, const std::string& name) {
     const Widget* page = game.canvas().Find(name);
     return page && page->activeInHierarchy();
+}
+
+// Riders the player has knocked down in the race on now (0 between races).
+int PlayerKnockouts(Game& game) {
+    RaceScene* race = game.race();
+    return race ? race->gameManager().CompeRecord.killAmount : 0;
 }
 
 bool SaveScreenshot(const std::string& path, int width, int height) {
@@ -358,6 +367,7 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
     auto lastShown = start;
     int ticks = 0;        // game frames run
     int pageSeenAt = -1;  // the frame --quit-on-page's page first showed
+    int knockoutAt = -1;  // the frame of the player's first knock-out, for --quit-on-knockout
     bool wiped = false;
     bool captured = false;
     bool screenshotFailed = false;
@@ -387,6 +397,10 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
                 std::cout << "page " << *args.quitOnPage << " shown after " << pageSeenAt << " frames"
                           << std::endl;
             }
+            if (knockoutAt < 0 && args.quitOnKnockout && PlayerKnockouts(game) > 0) {
+                knockoutAt = ticks + i + 1;
+                std::cout << "knock-out after " << knockoutAt << " frames" << std::endl;
+            }
             if (autoplay && pageSeenAt < 0) autoplay->Update();
         }
         ticks += due;
@@ -405,7 +419,8 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
         const auto grabbed = SteadyClock::now();
 
         const bool pageDone = pageSeenAt >= 0 && ticks - pageSeenAt >= kPageSettleFrames;
-        const bool lastFrame = (args.frames && ticks >= *args.frames) || pageDone;
+        const bool knockoutDone = knockoutAt >= 0 && ticks - knockoutAt >= kKnockoutSettleFrames;
+        const bool lastFrame = (args.frames && ticks >= *args.frames) || pageDone || knockoutDone;
         // The frame that writes the picture is not timed: the PNG encoding is no frame's work.
         const bool picture = lastFrame && args.screenshot;
         if (picture) {

@@ -20,6 +20,8 @@ struct PlayArgs {
     std::optional<std::string> size;  // "WxH"
     // Quit 2.5 s (of game time) after this page first shows: a screenshot of it, for checks.
     std::optional<std::string> quitOnPage;
+    // Quit a moment after the player first knocks a rider down: a screenshot of the sparks.
+    bool quitOnKnockout = false;
     // "low", "middle" or "high" instead of the level this machine rates.
     std::optional<std::string> graphicsLevel;
 };
