@@ -25,6 +25,10 @@ constexpr float kTrailPointSpacing = 0.35f;
 // Trails fade out towards the camera: gone this close, whole from this far (world units).
 constexpr float kTrailNearGone = 3.0f;
 constexpr float kTrailNearFull = 12.0f;
+// Particles fade out right at the lens the same way: a spark flying past the camera would
+// otherwise fill the sky as a plank of colour. The player's own dust stays whole.
+constexpr float kParticleNearGone = 1.0f;
+constexpr float kParticleNearFull = 3.5f;
 constexpr float kStreakAheadMin = 6.0f;
 constexpr float kStreakAheadMax = 16.0f;
 
@@ -340,12 +344,8 @@ void RenderFxHost::AddTrailStrip(const Trail& t, Vec3 a, Vec3 b, float age, Rend
     const float length = along.Length();
     if (length < 1e-4f) return;
     const float fade = std::max(0.0f, 1.0f - age / t.time);
-    float near = 1.0f;
-    if (eyeKnown_) {
-        const float distance = Vec3::Distance((a + b) * 0.5f, eye_);
-        near = std::clamp((distance - kTrailNearGone) / (kTrailNearFull - kTrailNearGone), 0.0f, 1.0f);
-        if (near <= 0.0f) return;
-    }
+    const float near = NearFade((a + b) * 0.5f, kTrailNearGone, kTrailNearFull);
+    if (near <= 0.0f) return;
     // A flat strip lying along the segment, narrowing and fading with age: the old end, which
     // runs back under the chase camera, is nearly gone so the ribbon never reads as a slab.
     const Quat turn = Quat::LookRotation(along / length, Vec3::up);
@@ -371,13 +371,24 @@ void RenderFxHost::AdvanceParticles(float seconds) {
     }
 }
 
+float RenderFxHost::NearFade(Vec3 at, float gone, float full) const {
+    if (!eyeKnown_) return 1.0f;
+    return std::clamp((Vec3::Distance(at, eye_) - gone) / (full - gone), 0.0f, 1.0f);
+}
+
 void RenderFxHost::DrawParticle(const Particle& p, RenderBatches& out) const {
+    const float near = NearFade(p.position, kParticleNearGone, kParticleNearFull);
+    if (near <= 0.0f) return;
+    DrawParticle(p, near, out);
+}
+
+void RenderFxHost::DrawParticle(const Particle& p, float near, RenderBatches& out) const {
     const float t = p.age / p.life;
     switch (p.style) {
         case Style::Puff: {
             const float size = p.size.x * (1.0f + 1.5f * t);
             out.Add(PrimitiveShape::Sphere, Matrix4x4::TRS(p.position, Quat::Identity(), Vec3::one * size),
-                    p.color.WithAlpha(p.color.a * (1.0f - t)), true);
+                    p.color.WithAlpha(p.color.a * (1.0f - t) * near), true);
             break;
         }
         case Style::Spark: {
@@ -389,7 +400,7 @@ void RenderFxHost::DrawParticle(const Particle& p, RenderBatches& out) const {
             out.Add(
                 PrimitiveShape::Box,
                 Matrix4x4::TRS(p.position, turn, {p.size.x * k, p.size.y * k, p.size.z * (0.3f + 0.7f * k)}),
-                p.color.WithAlpha(k), true);
+                p.color.WithAlpha(k * near), true);
             break;
         }
         case Style::Star: {
@@ -398,14 +409,14 @@ void RenderFxHost::DrawParticle(const Particle& p, RenderBatches& out) const {
             out.Add(PrimitiveShape::Box,
                     Matrix4x4::TRS(p.position, Quat::FromEuler(45.0f, p.spin, 45.0f),
                                    p.size * (0.3f + 0.9f * grow)),
-                    p.color.WithAlpha(0.95f * (1.0f - t * t)), true);
+                    p.color.WithAlpha(0.95f * (1.0f - t * t) * near), true);
             break;
         }
         case Style::Glint: {
             const float flash = std::sin(t * 3.14159265f);
             out.Add(PrimitiveShape::Box,
                     Matrix4x4::TRS(p.position, Quat::FromEuler(0.0f, 0.0f, 20.0f), p.size * flash),
-                    p.color.WithAlpha(0.9f * flash), true);
+                    p.color.WithAlpha(0.9f * flash * near), true);
             break;
         }
         case Style::Confetti: {
@@ -418,7 +429,7 @@ void RenderFxHost::DrawParticle(const Particle& p, RenderBatches& out) const {
         case Style::Streak: {
             const float fade = t < 0.3f ? t / 0.3f : (1.0f - t) / 0.7f;
             out.Add(PrimitiveShape::Box, Matrix4x4::TRS(p.position, Quat::Identity(), p.size),
-                    p.color.WithAlpha(p.color.a * fade), true);
+                    p.color.WithAlpha(p.color.a * fade * near), true);
             break;
         }
     }

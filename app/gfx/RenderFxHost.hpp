@@ -111,6 +111,9 @@ class RenderFxHost : public FxHost, public EffectNodeListener {
     void AddTrailStrip(const Trail& trail, Vec3 from, Vec3 to, float age, RenderBatches& out) const;
     void AdvanceParticles(float seconds);
     void DrawParticle(const Particle& p, RenderBatches& out) const;
+    void DrawParticle(const Particle& p, float near, RenderBatches& out) const;
+    // 0 at `gone` world units from the camera or closer, 1 from `full` on (1 with no camera yet).
+    float NearFade(Vec3 at, float gone, float full) const;
 
     std::unordered_map<const Node*, Emitter> emitters_;
     std::unordered_map<const Node*, Trail> trails_;
