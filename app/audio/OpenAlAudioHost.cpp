@@ -15,6 +15,9 @@ namespace {
 constexpr size_t kMaxUnknownNames = 64;
 // ALC_SOFT_output_limiter's attribute (alext.h is not on every platform).
 constexpr ALCint kOutputLimiter = 0x199A;
+// ALC_MAX_AUXILIARY_SENDS (efx.h): the game uses no effects, and each of the library's voices
+// otherwise carries mixing state for two effect sends.
+constexpr ALCint kMaxAuxiliarySends = 0x20003;
 
 // A page without threads (a browser build without shared memory) opens its device on the spot.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -66,8 +69,9 @@ void OpenAlAudioHost::OpenDevice() {
     if (!device) return;
     // Several loud voices at once are pressed down together instead of clipping.
     const bool limiter = alcIsExtensionPresent(device, "ALC_SOFT_output_limiter");
-    const ALCint attributes[] = {limiter ? kOutputLimiter : 0, ALC_TRUE, 0};
-    ALCcontext* context = alcCreateContext(device, limiter ? attributes : nullptr);
+    const ALCint withLimiter[] = {kMaxAuxiliarySends, 0, kOutputLimiter, ALC_TRUE, 0};
+    const ALCint withoutLimiter[] = {kMaxAuxiliarySends, 0, 0};
+    ALCcontext* context = alcCreateContext(device, limiter ? withLimiter : withoutLimiter);
     if (!context) {
         alcCloseDevice(device);
         return;

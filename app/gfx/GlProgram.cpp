@@ -63,6 +63,10 @@ bool GlProgram::Build(const std::string& name, const std::string& vertex, const 
     glAttachShader(id_, vs);
     glAttachShader(id_, fs);
     glLinkProgram(id_);
+    // Shaders still attached to a program live on with it: detached, deleting them frees their
+    // compiled code now.
+    glDetachShader(id_, vs);
+    glDetachShader(id_, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = GL_FALSE;

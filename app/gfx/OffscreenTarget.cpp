@@ -31,9 +31,9 @@ OffscreenTarget::~OffscreenTarget() {
 void OffscreenTarget::Release() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (colour_) glDeleteTextures(1, &colour_);
-    if (depth_) glDeleteRenderbuffers(1, &depth_);
+    if (depth_) glDeleteRenderbuffers(1, &depth_);  // only ever its own
     fbo_ = colour_ = depth_ = 0;
-    width_ = height_ = 0;
+    width_ = height_ = depthWidth_ = depthHeight_ = 0;
 }
 
 bool OffscreenTarget::Begin(int width, int height, bool exact) {
@@ -49,11 +49,21 @@ bool OffscreenTarget::Begin(int width, int height, bool exact) {
     return true;
 }
 
+GLuint OffscreenTarget::FitDepth(int width, int height) {
+    if (!depth_) glGenRenderbuffers(1, &depth_);
+    if (width != depthWidth_ || height != depthHeight_) {
+        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        depthWidth_ = width;
+        depthHeight_ = height;
+    }
+    return depth_;
+}
+
 void OffscreenTarget::Allocate(int width, int height) {
     if (!fbo_) {
         glGenFramebuffers(1, &fbo_);
         glGenTextures(1, &colour_);
-        glGenRenderbuffers(1, &depth_);
     }
     glBindTexture(GL_TEXTURE_2D, colour_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, kLayout, GL_UNSIGNED_BYTE, nullptr);
@@ -62,11 +72,10 @@ void OffscreenTarget::Allocate(int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    const GLuint depth = depthFrom_ ? depthFrom_->FitDepth(width, height) : FitDepth(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     width_ = width;
     height_ = height;
 }

@@ -9,6 +9,10 @@ namespace fr {
 class OffscreenTarget {
   public:
     OffscreenTarget() = default;
+    // An image drawn only while `depthFrom` is not being drawn takes that one's depth buffer
+    // instead of one of its own: two images drawn in turn need only one. `depthFrom` must outlive
+    // it and is given the size of whichever of the two was made last.
+    explicit OffscreenTarget(OffscreenTarget* depthFrom) : depthFrom_(depthFrom) {}
     ~OffscreenTarget();
     OffscreenTarget(const OffscreenTarget&) = delete;
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;
@@ -27,9 +31,13 @@ class OffscreenTarget {
 
   private:
     void Allocate(int width, int height);
+    // This image's own depth buffer at `width` x `height`, made or resized as needed.
+    GLuint FitDepth(int width, int height);
 
+    OffscreenTarget* depthFrom_ = nullptr;
     GLuint fbo_ = 0, colour_ = 0, depth_ = 0;
     int width_ = 0, height_ = 0;
+    int depthWidth_ = 0, depthHeight_ = 0;
 };
 
 }  // namespace fr

@@ -7,6 +7,7 @@
 #include "app/gfx/CameraMatrices.hpp"
 #include "app/gfx/PreviewCamera.hpp"
 #include "app/gfx/RenderFxHost.hpp"
+#include "app/platform/ResidentCode.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/RenderEnvironment.hpp"
 #include "engine/scene/Node.hpp"
@@ -30,11 +31,17 @@ bool Renderer::Init(std::string& error) {
 }
 
 bool Renderer::InitWidgets(std::string& error) {
-    return ui_.Init(error);
+    const bool ok = ui_.Init(error);
+    // The driver, opened with the window, ran its compiler's start-up code all through that
+    // library, and the interface's shaders another part; the scene's shaders need a third.
+    ResidentCode::Release();
+    return ok;
 }
 
 bool Renderer::InitScene(std::string& error) {
-    return scene_.Init(error);
+    const bool ok = scene_.Init(error);
+    ResidentCode::Release();  // before WarmUp maps the parts that build the shaders' variants
+    return ok;
 }
 
 void Renderer::DrawFrame(const FrameInput& f) {
@@ -109,10 +116,14 @@ void Renderer::DrawPreview(const UiSceneView& preview, const RenderEnvironment& 
 }
 
 void Renderer::WarmUp(int width, int height, float renderScale, bool shadows) {
+    // The rasteriser builds a shader anew for each new combination of state and texture kinds it
+    // meets, which costs a frame of tens of milliseconds and maps megabytes more of the compiler:
+    // every combination the game draws with is met here once.
     Camera camera;
     RenderEnvironment environment;
     environment.shadows = shadows ? ShadowMode::soft : ShadowMode::none;
     environment.renderScale = renderScale;  // the offscreen target at the size the game uses
+    environment.skyGradient = true;         // every game scene has one
     batches_.Clear();
     for (int s = 0; s < kShapeCount; ++s) {
         const auto shape = static_cast<PrimitiveShape>(s);
@@ -120,11 +131,23 @@ void Renderer::WarmUp(int width, int height, float renderScale, bool shadows) {
         batches_.Add(shape, Matrix4x4::TRS({0, 0, 5}, Quat::Identity(), Vec3::one),
                      Color::white.WithAlpha(0.5f), true);
     }
-    scene_.Draw(batches_, camera, environment, CurvedWorld(), Vec3::zero, std::max(1, width),
-                std::max(1, height));
-    // And the widgets' preview path, for the first page that shows a model.
-    const PixelBox box{0, 0, 8, 8};
-    scene_.DrawPreview(batches_, camera, environment, Color::white, box, box, false);
+    // The high level (the one with shadows) draws the full sky; the others may draw the grid one.
+    const bool gridSky[] = {true, false};
+    for (const bool grid : gridSky) {
+        if (grid && shadows) continue;
+        environment.qualityLevel = grid ? 0 : 2;
+        scene_.Draw(batches_, camera, environment, CurvedWorld(), Vec3::zero, std::max(1, width),
+                    std::max(1, height));
+    }
+    WarmUpWidgets(width, height, camera, environment);
+    glFinish();
+    batches_.Clear();
+    // The shaders are built: the compiler's code need not stay mapped.
+    ResidentCode::Release();
+}
+
+void Renderer::WarmUpWidgets(int width, int height, const Camera& camera,
+                             const RenderEnvironment& environment) {
     DrawList list;
     list.quads.push_back(UiQuad{});
     // Outlined text has a program of its own: warm it too, or the first outlined label pays.
@@ -133,9 +156,17 @@ void Renderer::WarmUp(int width, int height, float renderScale, bool shadows) {
     text.outlineColor = Color::black;
     text.outlineWidth = 1;
     list.quads.push_back(text);
-    ui_.Draw(list, std::max(1, width), std::max(1, height));
-    glFinish();
-    batches_.Clear();
+    // And a model's preview amid the widgets, as a page shows one, in a box whose sides are not
+    // powers of two, like the pages' boxes (such images take shaders of their own).
+    UiSceneView view;
+    view.rect = {0, 0, 130, 130};
+    view.clip = view.rect;
+    view.quadIndex = 1;
+    list.views.push_back(view);
+    const PixelBox box{0, 0, 130, 130};
+    ui_.Draw(list, std::max(1, width), std::max(1, height), nullptr, [&](const UiSceneView&) {
+        scene_.DrawPreview(batches_, camera, environment, Color::white, box, box, true);
+    });
 }
 
 CapturedImage Renderer::Capture(int width, int height) {

@@ -59,6 +59,8 @@ class Renderer {
 
   private:
     void DrawWidgetsAlone(const FrameInput& frame);
+    // The widgets' part of WarmUp, with a model's preview among them.
+    void WarmUpWidgets(int width, int height, const Camera& camera, const RenderEnvironment& environment);
     // One widget's 3D preview, lit by `environment`'s light.
     void DrawPreview(const UiSceneView& preview, const RenderEnvironment& environment,
                      const FrameInput& frame);

@@ -114,8 +114,9 @@ class SceneRenderer {
     // The scene, into the two images in turn: the window shows the one finished last frame, so
     // the rasteriser's threads draw this frame's scene while the interface goes on top of that
     // one, instead of the frame waiting for the scene half way through. The picture is one frame
-    // behind the interface, as a graphics card's queued frame would be.
-    OffscreenTarget targets_[2];
+    // behind the interface, as a graphics card's queued frame would be. Only one of them is drawn
+    // into at a time, so they share the first one's depth buffer.
+    OffscreenTarget targets_[2] = {OffscreenTarget(), OffscreenTarget(&targets_[0])};
     // Frame numbers wrap around harmlessly: only "drawn in the frame before" is ever asked.
     unsigned drawnAt_[2] = {~0u - 1, ~0u - 1};  // the frame each image was drawn in
     unsigned frame_ = 0;

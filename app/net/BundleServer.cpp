@@ -1,13 +1,11 @@
 #include "app/net/BundleServer.hpp"
 
-#include <httplib.h>
-#include <sys/socket.h>
-
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include "app/net/HttpListenerModule.hpp"
 #include "game/services/Settings.hpp"
 
 namespace fr {
@@ -51,50 +49,36 @@ bool BundleServer::Start() {
         return false;
     }
 
-    auto server = std::make_unique<httplib::Server>();
-    // One request per connection: a game downloads once per start, and an idle kept-alive
-    // connection would hold up Stop().
-    server->set_keep_alive_max_count(1);
-    // Address reuse only, no port sharing: a second server on a busy port must fail, not split
-    // the requests with the first one.
-    server->set_socket_options([](socket_t socket) {
-        int yes = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    });  // lets Stop() return quickly while a game keeps its connection
-    server->Get(kBundleRoute, [this](const httplib::Request& request, httplib::Response& response) {
-        std::string body, contentType;
-        int status = 200;
-        Handle(request.matches[1].str(), body, status, contentType);
-        response.status = status;
-        response.set_header("Cache-Control", "no-store");
-        response.set_content(std::move(body), contentType.c_str());
+    std::string why;
+    std::unique_ptr<HttpListener> server = HttpListenerModule::Create(why);
+    if (!server) {
+        LogLine(LogLevel::Error, "bundle server: " + why);
+        return false;
+    }
+    server->Get(kBundleRoute, [this](const HttpServedRequest& request, HttpServedResponse& response) {
+        Handle(request.matches.at(1), response.body, response.status, response.contentType);
+        response.headers.emplace_back("Cache-Control", "no-store");
     });
-    server->Get(kPictureRoute, [this](const httplib::Request& request, httplib::Response& response) {
-        std::string body, contentType;
-        int status = 200;
-        HandlePicture(request.matches[1].str(), request.matches[2].str(), body, status, contentType);
-        response.status = status;
-        response.set_content(std::move(body), contentType.c_str());
+    server->Get(kPictureRoute, [this](const HttpServedRequest& request, HttpServedResponse& response) {
+        HandlePicture(request.matches.at(1), request.matches.at(2), response.body, response.status,
+                      response.contentType);
     });
-    server->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+    server->OnServed([this](const HttpServedRequest& request, int status, size_t bytes) {
         LogLine(LogLevel::Info, "bundle server: " + request.method + " " + request.path + " from " +
-                                    request.remote_addr + " -> " + std::to_string(response.status) + " (" +
-                                    std::to_string(response.body.size()) + " bytes)");
+                                    request.remoteAddress + " -> " + std::to_string(status) + " (" +
+                                    std::to_string(bytes) + " bytes)");
     });
 
-    port_ = options_.port;
-    const bool bound = port_ == 0 ? (port_ = server->bind_to_any_port(options_.host)) > 0
-                                  : server->bind_to_port(options_.host, port_);
-    if (!bound) {
+    port_ = server->Bind(options_.host, options_.port);
+    if (port_ == 0) {
         LogLine(LogLevel::Error,
                 "bundle server: cannot listen on " + options_.host + ":" + std::to_string(options_.port));
-        port_ = 0;
         return false;
     }
     server_ = std::move(server);
     listenReturned_ = false;
     thread_ = std::thread([this, server = server_.get()] {
-        server->listen_after_bind();
+        server->Listen();
         listenReturned_ = true;
     });
     LogLine(LogLevel::Info, "bundle server: serving " + options_.source.string() + " at " + BundleUrl());
@@ -104,9 +88,9 @@ bool BundleServer::Start() {
 void BundleServer::Stop() {
     if (!server_) return;
     // The server ignores stop() until its accept loop runs, and must not be stopped twice.
-    while (!server_->is_running() && !listenReturned_)
+    while (!server_->listening() && !listenReturned_)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (!listenReturned_) server_->stop();
+    if (!listenReturned_) server_->Stop();
     if (thread_.joinable()) thread_.join();
     server_.reset();
     LogLine(LogLevel::Info, "bundle server: stopped");

@@ -3,7 +3,8 @@
 // "/new/{channel}/tablebundle", the path the game downloads from, and the festival pictures at
 // "/FestivaIActivityRes/{CN|EN}/{name}.png" from the "festival" folder beside the tables (a
 // "festival/CN" or "festival/EN" copy wins for that language). Only those paths and only the
-// served channel answer; everything else is a 404.
+// served channel answer; everything else is a 404. The HTTP side is the server module
+// (HttpListenerModule), opened by Start(); without it Start() fails and says where it looked.
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -12,11 +13,8 @@
 #include <thread>
 
 #include "app/net/BundleSource.hpp"
+#include "app/net/HttpListener.hpp"
 #include "engine/core/Log.hpp"
-
-namespace httplib {
-class Server;
-}
 
 namespace fr {
 
@@ -66,7 +64,7 @@ class BundleServer {
     BundleSource source_;
     Log& log_;
     std::mutex logMutex_;  // request handlers run on the server's worker threads
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<HttpListener> server_;
     std::thread thread_;
     std::atomic<bool> listenReturned_ = true;
     int port_ = 0;
