@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(cmake ninja-build g++ pkg-config git
           nlohmann-json3-dev libcli11-dev libsqlite3-dev sqlite3
-          libcurl4-openssl-dev libcpp-httplib-dev libstb-dev
+          libcurl4-openssl-dev libcpp-httplib-dev libstb-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           libglfw3-dev libepoxy-dev libopenal-dev fonts-wqy-microhei
           xvfb xauth xdotool libgl1-mesa-dri

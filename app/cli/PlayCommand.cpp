@@ -34,6 +34,8 @@
 #include "game/data/EventManager.hpp"
 #include "game/data/GameData.hpp"
 #include "game/device/FSystemSetting.hpp"
+#include "game/frontend/Page.hpp"
+#include "game/frontend/PageStack.hpp"
 #include "game/race/GameManager.hpp"
 #include "game/race/GameUI.hpp"
 #include "game/race/RaceScene.hpp"
@@ -95,6 +97,16 @@ bool PageShows(Game& game, const std::string& name) {
 int PlayerKnockouts(Game& game) {
     RaceScene* race = game.race();
     return race ? race->gameManager().CompeRecord.killAmount : 0;
+}
+
+// The open pages' names, for --stats to say what its slowest frames showed.
+const std::string& ShownContent(Game& game, std::string& out) {
+    out.clear();
+    for (const Page* page : game.pageStack().openPages()) {
+        if (!out.empty()) out += ',';
+        out += page->name();
+    }
+    return out;
 }
 
 bool SaveScreenshot(const std::string& path, int width, int height) {
@@ -368,6 +380,7 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
     int ticks = 0;        // game frames run
     int pageSeenAt = -1;  // the frame --quit-on-page's page first showed
     int knockoutAt = -1;  // the frame of the player's first knock-out, for --quit-on-knockout
+    std::string content;  // what the frame showed, for --stats
     bool wiped = false;
     bool captured = false;
     bool screenshotFailed = false;
@@ -438,6 +451,7 @@ int RunPlayCommand(const PlayArgs& args, const CommonOptions& common) {
             stats.AddPhase(FramePhase::render, Milliseconds(submitted - laidOut));
             stats.AddPhase(FramePhase::grab, Milliseconds(grabbed - submitted));
             stats.AddPhase(FramePhase::swap, Milliseconds(shown - grabbed));
+            if (args.stats) stats.SetContent(ShownContent(game, content));
         }
         lastShown = shown;
         if (lastFrame) break;

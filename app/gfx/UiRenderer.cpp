@@ -42,6 +42,10 @@ UiRenderer::~UiRenderer() {
 bool UiRenderer::Init(std::string& error) {
     if (!program_.Build("ui", shaders::kUiVertex, shaders::kUiFragment, error)) return false;
     if (!textProgram_.Build("ui text", shaders::kUiVertex, shaders::kUiTextFragment, error)) return false;
+    if (!flatProgram_.Build("ui flat", shaders::kUiVertex, shaders::kUiFlatFragment, error)) return false;
+    if (!pictureProgram_.Build("ui picture", shaders::kUiVertex, shaders::kUiPictureFragment, error))
+        return false;
+    if (!glyphProgram_.Build("ui glyph", shaders::kUiVertex, shaders::kUiGlyphFragment, error)) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -69,13 +73,43 @@ bool UiRenderer::Init(std::string& error) {
     return true;
 }
 
+std::vector<uint8_t> UiRenderer::HalfSize(const uint8_t* rgba, int width, int height, int& halfWidth,
+                                          int& halfHeight) {
+    halfWidth = std::max(1, width / 2);
+    halfHeight = std::max(1, height / 2);
+    std::vector<uint8_t> half(static_cast<size_t>(halfWidth) * static_cast<size_t>(halfHeight) * 4);
+    auto at = [&](int x, int y) {
+        return rgba + (static_cast<size_t>(std::min(y, height - 1)) * width + std::min(x, width - 1)) * 4;
+    };
+    uint8_t* out = half.data();
+    for (int y = 0; y < halfHeight; ++y)
+        for (int x = 0; x < halfWidth; ++x, out += 4) {
+            const uint8_t* a = at(2 * x, 2 * y);
+            const uint8_t* b = at(2 * x + 1, 2 * y);
+            const uint8_t* c = at(2 * x, 2 * y + 1);
+            const uint8_t* d = at(2 * x + 1, 2 * y + 1);
+            for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>((a[i] + b[i] + c[i] + d[i] + 2) / 4);
+        }
+    return half;
+}
+
 void UiRenderer::Upload(Texture& texture, const uint8_t* rgba, int width, int height, bool mipmaps) {
     if (!texture.id) glGenTextures(1, &texture.id);
     glBindTexture(GL_TEXTURE_2D, texture.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    // Large downloaded pictures are often shown small: mipmaps keep them from shimmering.
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    // Large downloaded pictures are often shown small: mipmaps keep them from shimmering. They are
+    // made here rather than by the driver, which on a software rasteriser builds a program for it
+    // the first time (a tenth of a second in the frame that first shows a photo) and then draws
+    // each level.
+    std::vector<uint8_t> level;
+    for (int l = 1; mipmaps && (width > 1 || height > 1); ++l) {
+        int w = 0, h = 0;
+        level = HalfSize(l == 1 ? rgba : level.data(), width, height, w, h);
+        width = w;
+        height = h;
+        glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -144,10 +178,13 @@ UiRenderer::Resolved UiRenderer::RuntimeTexture(const std::string& name, ImageCa
         }
         Upload(texture, picture->rgba.data(), picture->width, picture->height, true);
         texture.version = picture->version;
+        texture.opaque = true;
+        for (size_t a = 3; a < picture->rgba.size() && texture.opaque; a += 4)
+            texture.opaque = picture->rgba[a] == 255;
         // The texture holds the picture now; a photo's pixels are megabytes.
         images->ReleasePixels(name);
     }
-    return {texture.id};
+    return {texture.id, UiRect{0, 0, 1, 1}, texture.opaque};
 }
 
 void UiRenderer::ForgetReleasedPictures(const ImageCache& images) {
@@ -274,7 +311,7 @@ void UiRenderer::Flush(const UiQuad& first, int height) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, batchTexture_);
     }
-    const GlProgram& program = batchText_ ? textProgram_ : program_;
+    const GlProgram& program = Program(BatchProgram(batchProgram_, batchModes_));
     if (program.id() != usedProgram_) {
         program.Use();
         usedProgram_ = program.id();
@@ -285,6 +322,45 @@ void UiRenderer::Flush(const UiQuad& first, int height) {
     ++drawCalls_;
     vertices_.clear();
     batchTexture_ = 0;
+    batchModes_ = 0;
+}
+
+UiProgram UiRenderer::ProgramFor(const UiQuad& q, bool outlined) {
+    if (outlined) return UiProgram::outlined;
+    if (std::abs(q.rect.w * q.rect.h) < kLargeQuadPixels) return UiProgram::mixed;
+    if (q.texture == UiTexture::none) return UiProgram::flat;
+    // Large letters are rare enough to stay with the shared program.
+    return q.texture == UiTexture::image ? UiProgram::picture : UiProgram::mixed;
+}
+
+UiProgram UiRenderer::BatchProgram(UiProgram program, unsigned modes) {
+    if (program != UiProgram::mixed) return program;
+    switch (modes) {
+        case 1u << static_cast<unsigned>(UiTexture::none):
+            return UiProgram::flat;
+        case 1u << static_cast<unsigned>(UiTexture::glyphAtlas):
+            return UiProgram::glyph;
+        case 1u << static_cast<unsigned>(UiTexture::image):
+            return UiProgram::picture;
+        default:
+            return UiProgram::mixed;
+    }
+}
+
+const GlProgram& UiRenderer::Program(UiProgram program) const {
+    switch (program) {
+        case UiProgram::outlined:
+            return textProgram_;
+        case UiProgram::flat:
+            return flatProgram_;
+        case UiProgram::picture:
+            return pictureProgram_;
+        case UiProgram::glyph:
+            return glyphProgram_;
+        case UiProgram::mixed:
+            break;
+    }
+    return program_;
 }
 
 bool UiRenderer::IsOutlinedGlyph(const UiQuad& q) const {
@@ -306,7 +382,9 @@ void UiRenderer::BeginState(int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_SCISSOR_TEST);
-    for (const GlProgram* program : {&textProgram_, &program_}) {
+    // Each program's uniforms; a program without one of them ignores it.
+    for (const GlProgram* program :
+         {&textProgram_, &flatProgram_, &pictureProgram_, &glyphProgram_, &program_}) {
         program->Use();
         glUniform2f(program->Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
         glUniform1i(program->Uniform("uAtlas"), 0);
@@ -322,13 +400,13 @@ void UiRenderer::BeginState(int width, int height) {
 uint32_t UiRenderer::BatchOf(const UiQuad& q) {
     // Flat colours and plain glyphs read no picture: they join whatever the sprites are drawn with.
     const GLuint texture = q.texture == UiTexture::image ? QuadTexture(q) : spriteAtlas_;
-    const bool text = IsOutlinedGlyph(q);
+    const UiProgram program = QuadProgram(q);
     for (size_t k = 0; k < keys_.size(); ++k) {
         const BatchKey& key = keys_[k];
-        if (key.text == text && key.texture == texture && SameClip(key.clip, q.clip))
+        if (key.program == program && key.texture == texture && SameClip(key.clip, q.clip))
             return static_cast<uint32_t>(k);
     }
-    keys_.push_back({text, texture, q.clip});
+    keys_.push_back({program, texture, q.clip});
     return static_cast<uint32_t>(keys_.size() - 1);
 }
 
@@ -352,6 +430,7 @@ void UiRenderer::Draw(const DrawList& list, int width, int height, ImageCache* i
                       const ViewPainter& paintView) {
     drawCalls_ = 0;
     batchTexture_ = 0;
+    batchModes_ = 0;
     if ((list.quads.empty() && list.views.empty()) || width <= 0 || height <= 0) return;
     UploadAtlas(list.atlas);
     atlasView_ = list.atlas;
@@ -365,6 +444,7 @@ void UiRenderer::Draw(const DrawList& list, int width, int height, ImageCache* i
     std::stable_sort(viewOrder_.begin(), viewOrder_.end(),
                      [](const UiSceneView* a, const UiSceneView* b) { return a->quadIndex < b->quadIndex; });
     BuildOrder(list);
+    MarkHidden(list, width, height);
     BeginState(width, height);
     size_t nextView = 0;
     const UiQuad* first = nullptr;
@@ -380,21 +460,74 @@ void UiRenderer::Draw(const DrawList& list, int width, int height, ImageCache* i
         }
         if (painted) BeginState(width, height);
         if (i == list.quads.size()) break;
+        if (hidden_[order_[i]]) continue;
         const UiQuad& q = list.quads[order_[i]];
         const GLuint texture = QuadTexture(q);
-        const bool text = IsOutlinedGlyph(q);
-        if (first && (!SameClip(first->clip, q.clip) || text != batchText_ ||
+        const UiProgram program = QuadProgram(q);
+        if (first && (!SameClip(first->clip, q.clip) || program != batchProgram_ ||
                       (texture && batchTexture_ && texture != batchTexture_))) {
             Flush(*first, height);
             first = nullptr;
         }
         if (!first) first = &q;
         if (texture) batchTexture_ = texture;
-        batchText_ = text;
+        batchProgram_ = program;
+        batchModes_ |= 1u << static_cast<unsigned>(q.texture);
         AppendQuad(q);
     }
     if (first) Flush(*first, height);
     EndState();
+    // The first frame (the loading page's) shows as soon as it can; the next one prepares the rest.
+    if (++framesDrawn_ == 2) WarmPrograms(width, height);
+}
+
+bool UiRenderer::IsOpaque(const UiQuad& q) const {
+    if (q.rotation != 0 || q.color.a < 1.0f || std::abs(q.rect.w * q.rect.h) < kLargeQuadPixels) return false;
+    if (q.texture == UiTexture::none) return true;
+    return q.texture == UiTexture::image && q.imageId < frameTextures_.size() &&
+           frameTextures_[q.imageId].opaque;
+}
+
+void UiRenderer::MarkHidden(const DrawList& list, int width, int height) {
+    opaque_.clear();
+    for (const UiQuad& q : list.quads) opaque_.push_back(IsOpaque(q) ? 1 : 0);
+    QuadOcclusion::Mark(list.quads, opaque_, static_cast<float>(width), static_cast<float>(height), hidden_);
+}
+
+void UiRenderer::WarmPrograms(int width, int height) {
+    // A small picture with mipmaps, of sides that are not powers of two, like a photo's: the driver
+    // prepares a program for each kind of texture it samples.
+    constexpr const char* kMipmapped = "warm:mipmapped";
+    const std::vector<uint8_t> grey(3 * 3 * 4, 128);
+    Upload(textures_[kMipmapped], grey.data(), 3, 3, true);
+    const std::vector<std::string> names = {SpriteFactory::kWhite, kMipmapped};
+    DrawList list;
+    list.images = &names;
+    auto add = [&list](float side, UiTexture texture, uint32_t imageId) {
+        UiQuad q;
+        q.rect = {0, 0, side, side};
+        q.texture = texture;
+        q.imageId = imageId;
+        q.clip = {0, 0, 0, 0};  // nothing drawn
+        list.quads.push_back(q);
+    };
+    const float large = 2.0f * std::sqrt(kLargeQuadPixels), small = 1.0f;
+    add(large, UiTexture::none, 0);        // a large flat colour
+    add(small, UiTexture::glyphAtlas, 0);  // plain glyphs alone
+    for (uint32_t image = 1; image <= names.size(); ++image) {
+        add(large, UiTexture::image, image);  // a large picture
+        add(small, UiTexture::image, image);  // with flat colours: the shared program
+        add(small, UiTexture::none, 0);
+    }
+    // Quads apart from each other keep their batches.
+    for (size_t i = 0; i < list.quads.size(); ++i)
+        list.quads[i].rect.x = static_cast<float>(i) * 2.0f * large;
+    list.atlas = atlasView_;
+    const int calls = drawCalls_;
+    Draw(list, width, height);
+    drawCalls_ = calls;
+    glDeleteTextures(1, &textures_[kMipmapped].id);
+    textures_.erase(kMipmapped);
 }
 
 void UiRenderer::EndState() {

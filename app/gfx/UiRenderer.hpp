@@ -6,6 +6,9 @@
 // picture texture (flags, runtime pictures) changes, or where outlined text (drawn by a program
 // of its own, letter, outline and shadow in one quad) starts or ends. Quads that overlap nothing
 // in between are regrouped by batch first (DrawOrder), so labels over many buttons cost one call.
+// Large flat fills and large pictures (dimming layers, masks, photos, panels) are drawn by programs
+// that do only their own mode's work: on a software rasteriser a pixel of the shared program costs
+// several times one of theirs, and a few such layers were most of a page's frame.
 // The glyph atlas is uploaded again only when its version changes, and then only its new rows.
 //
 // Image quads name their texture through the list's image names. Textures are kept by name, not
@@ -27,13 +30,37 @@
 #include "app/gfx/SpriteFactory.hpp"
 #include "ui/render/DrawList.hpp"
 #include "ui/render/DrawOrder.hpp"
+#include "ui/render/QuadOcclusion.hpp"
 
 namespace fr {
 
 class ImageCache;
 
+// The program a quad is drawn with.
+enum class UiProgram : uint8_t {
+    mixed,     // flat colours, plain glyphs and sprites in one call
+    outlined,  // glyphs with an outline or a drop shadow
+    flat,      // a large flat colour, or a batch of flat colours alone
+    picture,   // a large picture, or a batch of sprites alone
+    glyph,     // a batch of plain glyphs alone
+};
+
 class UiRenderer {
   public:
+    // Quads covering at least this many pixels get a program of their own mode: below it the extra
+    // draw call costs more than the cheaper pixels save.
+    static constexpr float kLargeQuadPixels = 128.0f * 128.0f;
+    // `outlined`: the quad is a glyph drawn with its outline or shadow.
+    static UiProgram ProgramFor(const UiQuad& quad, bool outlined);
+    // The program a batch gathered for `program` is drawn with, given the modes of its quads (a
+    // bit each: 1 << UiTexture): the shared program's batches of one mode take that mode's own.
+    static UiProgram BatchProgram(UiProgram program, unsigned modes);
+    // The next smaller mipmap level of an RGBA picture: each pixel the average of the 2x2 block
+    // it covers. Sides halve, rounding down, to no less than 1, as GL sizes the levels: an odd last
+    // row or column is left out, and a side of 1 stays 1, its pixels averaged with themselves.
+    static std::vector<uint8_t> HalfSize(const uint8_t* rgba, int width, int height, int& halfWidth,
+                                         int& halfHeight);
+
     UiRenderer() = default;
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
@@ -64,11 +91,13 @@ class UiRenderer {
     struct Texture {
         GLuint id = 0;
         uint64_t version = 0;  // of the runtime picture it holds
+        bool opaque = false;   // no see-through pixels
     };
     // Where an image id's pixels are: a texture and the part of it the sprite covers.
     struct Resolved {
         GLuint texture = 0;
         UiRect cell{0, 0, 1, 1};
+        bool opaque = false;
     };
 
     // The order the quads are drawn in: overlapping quads as listed, the rest grouped by batch.
@@ -92,14 +121,27 @@ class UiRenderer {
     void AppendQuad(const UiQuad& quad);
     // Whether a quad is a glyph drawn with its outline or shadow (the text program's).
     bool IsOutlinedGlyph(const UiQuad& q) const;
+    UiProgram QuadProgram(const UiQuad& q) const { return ProgramFor(q, IsOutlinedGlyph(q)); }
     // The outline and shadow terms of such a glyph.
     void GlyphEffects(const UiQuad& q, Vertex& v) const;
     void Flush(const UiQuad& first, int height);
+    // Draws, clipped away, one batch of each program with each kind of texture it samples, so that
+    // the driver prepares them during the loading page rather than in the frame a page first
+    // needs one (a photo's first frame paid 40 ms for it).
+    void WarmPrograms(int width, int height);
+    // Marks the quads a later opaque one paints over (see QuadOcclusion): they are not drawn.
+    void MarkHidden(const DrawList& list, int width, int height);
+    bool IsOpaque(const UiQuad& q) const;
     // The texture an image quad samples (0 for flat colours and text, which sample none of it).
     GLuint QuadTexture(const UiQuad& quad) const;
 
-    GlProgram program_;      // flat colours, plain glyphs, pictures
-    GlProgram textProgram_;  // glyphs with their outline and shadow
+    const GlProgram& Program(UiProgram program) const;
+
+    GlProgram program_;         // flat colours, plain glyphs, pictures
+    GlProgram textProgram_;     // glyphs with their outline and shadow
+    GlProgram flatProgram_;     // large flat colours
+    GlProgram pictureProgram_;  // large pictures
+    GlProgram glyphProgram_;    // plain glyphs
     GLuint usedProgram_ = 0;
     GLuint vao_ = 0, vbo_ = 0, atlas_ = 0;
     uint64_t atlasVersion_ = 0;
@@ -114,17 +156,20 @@ class UiRenderer {
     SpriteAtlas itemCells_;
     double atlasBuildMs_ = 0;
     GLuint batchTexture_ = 0;  // the picture texture of the batch being gathered (0: none yet)
-    bool batchText_ = false;   // whether the batch is outlined glyphs
+    UiProgram batchProgram_ = UiProgram::mixed;  // the program of the batch being gathered
+    unsigned batchModes_ = 0;                    // the modes of its quads, a bit each
     std::vector<const UiSceneView*> viewOrder_;
     // Quads that may share a draw call: one program, picture texture and clip rectangle.
     struct BatchKey {
-        bool text = false;
+        UiProgram program = UiProgram::mixed;
         GLuint texture = 0;
         UiRect clip;
     };
     std::vector<BatchKey> keys_;
     std::vector<uint32_t> batchOf_;  // by quad
     std::vector<uint32_t> order_;    // quad indices in drawing order
+    std::vector<uint8_t> opaque_;    // by quad
+    std::vector<uint8_t> hidden_;    // by quad
     DrawOrder::Scratch orderScratch_;
     std::vector<Vertex> vertices_;
     size_t capacity_ = 0;
@@ -132,6 +177,7 @@ class UiRenderer {
     size_t frameBytes_ = 0;  // what all of this frame's quads take
     bool orphaned_ = false;  // whether this frame has its fresh buffer yet
     int drawCalls_ = 0;
+    int framesDrawn_ = 0;
 };
 
 }  // namespace fr

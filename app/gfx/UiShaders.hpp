@@ -1,9 +1,10 @@
 #pragma once
 // GLSL for the interface pass, kept to what OpenGL ES 3.0 also has (see Shaders.hpp).
 //
-// Two programs share one vertex layout. The software rasteriser runs every side of a branch on a
+// The programs share one vertex layout. The software rasteriser runs every side of a branch on a
 // per-pixel value, so the plain program keeps to two texture reads and outlined text, which needs
-// more, has a program of its own instead of a third branch.
+// more, has a program of its own instead of a third branch; large flat fills and large pictures
+// have one each too (see below).
 namespace fr::shaders {
 
 inline constexpr const char* kUiVertex = R"(
@@ -48,6 +49,37 @@ void main() {
     if (mode < 0.5) fragColor = vColor;
     else if (mode < 1.5) fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
     else fragColor = vColor * texture(uImage, vUv);
+}
+)";
+
+// Large quads, and batches whose quads are all of one mode, get a program that does only that
+// mode's work: the rasteriser's cost of the program above is the same for every pixel, whatever
+// the mode, and a full-screen dimming layer drawn with it costs several times what a flat fill does.
+inline constexpr const char* kUiFlatFragment = R"(
+flat in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
+inline constexpr const char* kUiPictureFragment = R"(
+uniform sampler2D uImage;
+in vec2 vUv;
+flat in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vColor * texture(uImage, vUv);
+}
+)";
+
+inline constexpr const char* kUiGlyphFragment = R"(
+uniform sampler2D uAtlas;
+in vec2 vUv;
+flat in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
 }
 )";
 

@@ -10,6 +10,7 @@ namespace fr {
 
 void FrameStats::AddFrame(double frameMilliseconds, int drawCalls) {
     frameMs_.push_back(static_cast<float>(frameMilliseconds));
+    if (!frameContent_.empty()) frameContent_.resize(frameMs_.size(), 0);
     totalMs_ += frameMilliseconds;
     drawCallSum_ += drawCalls;
 }
@@ -24,6 +25,19 @@ double NearestRank(std::vector<float> sorted, double fraction) {
     return sorted[index];
 }
 }  // namespace
+
+void FrameStats::SetContent(std::string_view content) {
+    if (frameMs_.empty()) return;
+    if (contents_.empty()) contents_.emplace_back();  // index 0: frames given no content
+    auto it = std::find(contents_.begin(), contents_.end(), content);
+    if (it == contents_.end()) {
+        // Past the index's range further contents count as none.
+        if (contents_.size() > UINT16_MAX) return;
+        it = contents_.insert(contents_.end(), std::string(content));
+    }
+    frameContent_.resize(frameMs_.size(), 0);
+    frameContent_.back() = static_cast<uint16_t>(it - contents_.begin());
+}
 
 void FrameStats::AddPhase(FramePhase phase, double milliseconds) {
     if (phase == FramePhase::count) return;
@@ -74,6 +88,15 @@ nlohmann::json FrameStats::ToJson(double rssMb) const {
             ++count;
         }
         json[name + "_ms_slowest"] = round2(count ? sum / count : 0.0);
+    }
+    if (!frameContent_.empty()) {
+        nlohmann::json byContent = nlohmann::json::object();
+        for (size_t f = 0; f < frameMs_.size(); ++f) {
+            if (frameMs_[f] < slow) continue;
+            const std::string& content = contents_[f < frameContent_.size() ? frameContent_[f] : 0];
+            byContent[content] = byContent.value(content, 0) + 1;
+        }
+        json["slow_frames_by_content"] = byContent;
     }
     return json;
 }

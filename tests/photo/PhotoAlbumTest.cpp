@@ -172,10 +172,11 @@ TEST_F(PhotoAlbumTest, PaintedPicturesAreRealPortraitPngsThatDecodeBack) {
         << error;
     EXPECT_EQ(decoded.width, 270);
     EXPECT_EQ(decoded.height, 480);
-    // The same pixel comes back (RGB in, RGBA out).
-    const size_t at = (100 * 270 + 135);
-    EXPECT_EQ(decoded.rgba[at * 4], painted.rgb[at * 3]);
-    EXPECT_EQ(decoded.rgba[at * 4 + 2], painted.rgb[at * 3 + 2]);
+    // Every pixel comes back as it was (RGB in, RGBA out).
+    size_t differing = 0;
+    for (size_t at = 0; at < static_cast<size_t>(270 * 480); ++at)
+        for (size_t c = 0; c < 3; ++c) differing += decoded.rgba[at * 4 + c] != painted.rgb[at * 3 + c];
+    EXPECT_EQ(differing, 0u);
     // The caption is drawn: the picture is not the plain scene.
     EXPECT_NE(painted.rgb, SoftwareFrameGrabber::Paint(270, "").rgb);
     EXPECT_TRUE(PhotoPng::Encode(FramePicture{}).empty());

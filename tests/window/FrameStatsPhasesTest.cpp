@@ -47,5 +47,27 @@ TEST(FrameStatsPhases, AHitchAboveThePercentileIsWhatTheSlowestFiguresShow) {
     EXPECT_EQ(json["render_ms_p50"], 1.0);
 }
 
+TEST(FrameStatsPhases, TheSlowestFramesAreCountedByWhatTheyShowed) {
+    FrameStats stats;
+    stats.AddFrame(5.0, 1);  // before any content: counts as none
+    for (int i = 0; i < 200; ++i) {
+        const bool results = i >= 196;  // the 4 slowest frames: 3 on the results page, then 1 of none
+        stats.AddFrame(results ? 20.0 : 5.0, 1);
+        if (i < 199) stats.SetContent(results ? "ResultUI,TopBar" : "GameUI");
+    }
+    const auto json = stats.ToJson(0.0);
+    ASSERT_EQ(json["frame_ms_p99"], 20.0);
+    EXPECT_EQ(json["slow_frames_by_content"], (nlohmann::json{{"ResultUI,TopBar", 3}, {"", 1}}));
+    // Without contents the figure stays out.
+    FrameStats plain;
+    plain.AddFrame(5.0, 1);
+    EXPECT_FALSE(plain.ToJson(0.0).contains("slow_frames_by_content"));
+    // A content set before any frame belongs to none.
+    FrameStats early;
+    early.SetContent("LoadingPage");
+    early.AddFrame(5.0, 1);
+    EXPECT_FALSE(early.ToJson(0.0).contains("slow_frames_by_content"));
+}
+
 }  // namespace
 }  // namespace fr
