@@ -50,13 +50,13 @@ bool UiRenderer::Init(std::string& error) {
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const GLsizei stride = sizeof(Vertex);
-    auto floats = [stride](GLuint location, GLint count, size_t offset) {
+    static constexpr GLsizei stride = sizeof(Vertex);
+    auto floats = [](GLuint location, GLint count, size_t offset) {
         glEnableVertexAttribArray(location);
         glVertexAttribPointer(location, count, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offset));
     };
-    auto colour = [stride](GLuint location, size_t offset) {
+    auto colour = [](GLuint location, size_t offset) {
         glEnableVertexAttribArray(location);
         glVertexAttribPointer(location, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               reinterpret_cast<const void*>(offset));
