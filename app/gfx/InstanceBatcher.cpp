@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/gfx/PrimitiveMesh.hpp"
 #include "engine/render/BlobShadow.hpp"
 #include "engine/scene/Node.hpp"
 
@@ -11,6 +12,7 @@ namespace fr {
 
 void RenderBatches::Clear() {
     for (auto& list : opaque) list.clear();
+    for (auto& list : opaqueFar) list.clear();
     for (auto& list : transparent) list.clear();
     shadows.clear();
     riders.clear();
@@ -20,6 +22,7 @@ void RenderBatches::Clear() {
 size_t RenderBatches::Count() const {
     size_t n = 0;
     for (const auto& list : opaque) n += list.size();
+    for (const auto& list : opaqueFar) n += list.size();
     for (const auto& list : transparent) n += list.size();
     return n + shadows.size();
 }
@@ -39,8 +42,9 @@ InstanceData Instance(const Matrix4x4& model, Color color, float emissive) {
 
 }  // namespace
 
-void RenderBatches::Add(PrimitiveShape shape, const Matrix4x4& model, Color color, bool emissive) {
-    auto& lists = color.a < 0.995f ? transparent : opaque;
+void RenderBatches::Add(PrimitiveShape shape, const Matrix4x4& model, Color color, bool emissive, bool far) {
+    const bool seeThrough = color.a < 0.995f;
+    auto& lists = seeThrough ? transparent : far && PrimitiveMesh::HasCoarse(shape) ? opaqueFar : opaque;
     lists[static_cast<size_t>(shape)].push_back(Instance(model, color, emissive ? 1.0f : 0.0f));
 }
 
@@ -52,26 +56,36 @@ bool InstanceBatcher::IsRiderRoot(const Node& node) {
     return node.name == "PlayerRider" || node.name == "AIRider";
 }
 
-bool InstanceBatcher::Visible(const BatchView& view, Vec3 center, float radius, float minAngularRadius) {
+bool InstanceBatcher::Visible(const BatchView& view, Vec3 center, float radius, float minAngularRadius,
+                              float& distance) {
     const Vec3 seen = view.bend.Apply(center);
-    const float distance = Vec3::Distance(seen, view.eye);
+    distance = Vec3::Distance(seen, view.eye);
     return distance - radius <= view.maxDistance && radius >= minAngularRadius * distance &&
            view.frustum.SphereVisible(seen, radius);
 }
 
+void InstanceBatcher::AddSeen(const BatchView& view, RenderBatches& out, PrimitiveShape shape,
+                              const Matrix4x4& model, Color color, bool emissive, float smallest,
+                              float clearance) {
+    const float radius = BoundingRadius(model);
+    float distance = 0.0f;
+    if (!Visible(view, model.GetPosition(), radius, smallest, distance) || distance - radius < clearance) {
+        ++out.culled;
+        return;
+    }
+    const bool far = radius < view.coarseAngularRadius * distance;
+    out.Add(shape, model, color, emissive, far);
+}
+
 void InstanceBatcher::CollectBackdrop(const Backdrop& backdrop, const BatchView& view, RenderBatches& out) {
     for (const BackdropChunk& chunk : backdrop.chunks) {
-        if (!Visible(view, chunk.center, chunk.radius, 0.0f)) {
+        float distance = 0.0f;
+        if (!Visible(view, chunk.center, chunk.radius, 0.0f, distance)) {
             out.culled += chunk.pieces.size();
             continue;
         }
-        for (const BackdropPiece& p : chunk.pieces) {
-            if (!Visible(view, p.model.GetPosition(), BoundingRadius(p.model), view.minAngularRadius)) {
-                ++out.culled;
-                continue;
-            }
-            out.Add(p.shape, p.model, p.color, p.emissive);
-        }
+        for (const BackdropPiece& p : chunk.pieces)
+            AddSeen(view, out, p.shape, p.model, p.color, p.emissive, view.minAngularRadius, 0.0f);
     }
 }
 
@@ -138,14 +152,9 @@ void InstanceBatcher::Visit(const Node& node, const BatchView& view, RenderBatch
         const Matrix4x4 world =
             node.extra.is_object() ? Animated(node, node.LocalToWorld(), view.time) : node.LocalToWorld();
         const float smallest = std::max(view.minAngularRadius, inRider ? view.riderAngularRadius : 0.0f);
-        for (const Primitive& p : node.visuals) {
-            const Matrix4x4 model = PrimitiveMatrix(world, p);
-            if (!Visible(view, model.GetPosition(), BoundingRadius(model), smallest)) {
-                ++out.culled;
-                continue;
-            }
-            out.Add(p.shape, model, p.color, p.emissive);
-        }
+        const float clearance = inRider ? view.riderClearance : 0.0f;
+        for (const Primitive& p : node.visuals)
+            AddSeen(view, out, p.shape, PrimitiveMatrix(world, p), p.color, p.emissive, smallest, clearance);
     }
     for (const auto& child : node.children())
         if (child->activeSelf()) Visit(*child, view, out, effects, inRider);

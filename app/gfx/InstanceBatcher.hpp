@@ -44,6 +44,8 @@ struct RiderMark {
 
 struct RenderBatches {
     std::array<std::vector<InstanceData>, kShapeCount> opaque;
+    // Far solids of the round shapes, a few pixels across: drawn from the coarse meshes.
+    std::array<std::vector<InstanceData>, kShapeCount> opaqueFar;
     std::array<std::vector<InstanceData>, kShapeCount> transparent;  // alpha below 1, drawn last
     std::vector<InstanceData> shadows;  // blob shadow discs, blended before the see-through ones
     std::vector<RiderMark> riders;
@@ -51,7 +53,8 @@ struct RenderBatches {
 
     void Clear();
     size_t Count() const;
-    void Add(PrimitiveShape shape, const Matrix4x4& model, Color color, bool emissive);
+    // `far` puts a solid round shape into `opaqueFar`; other shapes and see-through ones ignore it.
+    void Add(PrimitiveShape shape, const Matrix4x4& model, Color color, bool emissive, bool far = false);
     void AddShadow(const Matrix4x4& model, Color color);
 };
 
@@ -67,6 +70,12 @@ struct BatchView {
     // The same for the parts of a rider (under a rider's root), usually larger: a far rider drops
     // its small parts (visor, pegs, levers) first, which cost a mesh each but read as nothing.
     float riderAngularRadius = 0.0f;
+    // Solids whose bounding radius is below this fraction of their distance are drawn from the
+    // coarse meshes. 0 draws every solid from the full ones (the previews).
+    float coarseAngularRadius = 0.0f;
+    // A rider's parts nearer the eye than this are left out: a rider riding through a camera that
+    // holds still (the finish close-up) would otherwise fill the picture with one leg. 0 keeps them.
+    float riderClearance = 0.0f;
     CurvedWorld bend;
     float time = 0.0f;  // seconds, for the little procedural motions (spinning coins)
 };
@@ -99,7 +108,12 @@ class InstanceBatcher {
     static float BoundingRadius(const Matrix4x4& model);
 
   private:
-    static bool Visible(const BatchView& view, Vec3 center, float radius, float minAngularRadius);
+    // Whether a sphere is drawn; `distance` gets how far its centre is from the eye.
+    static bool Visible(const BatchView& view, Vec3 center, float radius, float minAngularRadius,
+                        float& distance);
+    // One primitive, if seen and at least `clearance` from the eye (its nearest side).
+    static void AddSeen(const BatchView& view, RenderBatches& out, PrimitiveShape shape,
+                        const Matrix4x4& model, Color color, bool emissive, float smallest, float clearance);
     static void Visit(const Node& node, const BatchView& view, RenderBatches& out,
                       EffectNodeListener* effects, bool inRider);
     static Matrix4x4 Animated(const Node& node, const Matrix4x4& world, float time);

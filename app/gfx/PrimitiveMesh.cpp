@@ -12,9 +12,21 @@ namespace fr {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-// Round shapes stay coarse: llvmpipe on two cores draws every rider's parts each frame, and the
-// smooth normals hide the facets at the chase camera's distance.
-constexpr int kRoundSegments = 12;
+
+// How finely the round shapes are cut. Even the full meshes stay coarse: llvmpipe on two cores
+// draws every rider's parts each frame, and the smooth normals hide the facets at the chase
+// camera's distance. The far ones, a few pixels across, take half the segments round their axis:
+// their facets are smaller than a pixel there, and a software rasteriser pays for every triangle.
+struct Segments {
+    int round;    // round a cylinder, a disc and a sphere
+    int rings;    // a sphere's, pole to pole
+    int smooth;   // round cones, tapered cylinders and tori
+    int capsule;  // round capsules, which are many and small (limbs, pipes)
+    int capRings;
+    int torusTube;
+};
+constexpr Segments kFullSegments{12, 6, 12, 8, 2, 4};
+constexpr Segments kCoarseSegments{6, 4, 6, 5, 1, 3};
 
 void Vertex(std::vector<MeshVertex>& out, Vec3 p, Vec3 n) {
     out.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}});
@@ -57,14 +69,15 @@ void Wedge(std::vector<MeshVertex>& out) {
     Triangle(out, fr, br, tr, {1, 0, 0});
 }
 
-Vec3 Ring(int i, float y) {
-    const float a = 2.0f * kPi * static_cast<float>(i) / kRoundSegments;
+Vec3 Ring(int i, float y, int segments) {
+    const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
     return {0.5f * std::cos(a), y, 0.5f * std::sin(a)};
 }
 
-void Cylinder(std::vector<MeshVertex>& out) {
-    for (int i = 0; i < kRoundSegments; ++i) {
-        const Vec3 a0 = Ring(i, -0.5f), a1 = Ring(i + 1, -0.5f), b0 = Ring(i, 0.5f), b1 = Ring(i + 1, 0.5f);
+void Cylinder(std::vector<MeshVertex>& out, int segments) {
+    for (int i = 0; i < segments; ++i) {
+        const Vec3 a0 = Ring(i, -0.5f, segments), a1 = Ring(i + 1, -0.5f, segments);
+        const Vec3 b0 = Ring(i, 0.5f, segments), b1 = Ring(i + 1, 0.5f, segments);
         // Smooth sides: each vertex carries its own radial normal.
         const Vec3 n0{a0.x * 2, 0, a0.z * 2}, n1{a1.x * 2, 0, a1.z * 2};
         const Vec3 mid = (n0 + n1).Normalized();
@@ -80,19 +93,19 @@ void Cylinder(std::vector<MeshVertex>& out) {
     }
 }
 
-Vec3 SpherePoint(int ring, int segment, int rings) {
-    const float theta = kPi * static_cast<float>(ring) / rings;
-    const float phi = 2.0f * kPi * static_cast<float>(segment) / kRoundSegments;
+Vec3 SpherePoint(int ring, int segment, int rings, int segments) {
+    const float theta = kPi * static_cast<float>(ring) / static_cast<float>(rings);
+    const float phi = 2.0f * kPi * static_cast<float>(segment) / static_cast<float>(segments);
     return {0.5f * std::sin(theta) * std::cos(phi), 0.5f * std::cos(theta),
             0.5f * std::sin(theta) * std::sin(phi)};
 }
 
-void Sphere(std::vector<MeshVertex>& out) {
-    const int rings = 6;
+void Sphere(std::vector<MeshVertex>& out, int rings, int segments) {
     for (int r = 0; r < rings; ++r) {
-        for (int s = 0; s < kRoundSegments; ++s) {
-            const Vec3 a = SpherePoint(r, s, rings), b = SpherePoint(r, s + 1, rings);
-            const Vec3 c = SpherePoint(r + 1, s + 1, rings), d = SpherePoint(r + 1, s, rings);
+        for (int s = 0; s < segments; ++s) {
+            const Vec3 a = SpherePoint(r, s, rings, segments), b = SpherePoint(r, s + 1, rings, segments);
+            const Vec3 c = SpherePoint(r + 1, s + 1, rings, segments),
+                       d = SpherePoint(r + 1, s, rings, segments);
             const Vec3 outward = (a + b + c + d).Normalized();
             const size_t first = out.size();
             if (r > 0) Triangle(out, a, b, c, outward);
@@ -157,43 +170,39 @@ void Revolve(std::vector<MeshVertex>& out, const std::vector<ProfilePoint>& prof
     }
 }
 
-constexpr int kSmoothSegments = 12;  // around the axis of cones, tapered cylinders and tori
-constexpr int kCapsuleSegments = 8;  // capsules are many and small (limbs, pipes)
-constexpr int kCapsuleCapRings = 2;
-constexpr int kTorusTubeSegments = 4;
 constexpr float kTaperedTopDiameter = 0.6f;
 constexpr float kTorusTube = 0.2f;         // radial thickness of the tube, of the outer diameter
 constexpr float kRoundedBoxRadius = 0.2f;  // bevel, of the unit box's side
 
 // A capsule's ends are half-ellipses a quarter of its height each, so one twice as tall as it is
 // wide has round ends and a longer one pointed ends, as limbs and pipes want.
-void Capsule(std::vector<MeshVertex>& out) {
+void Capsule(std::vector<MeshVertex>& out, const Segments& cut) {
     std::vector<ProfilePoint> profile;
     const float capHeight = 0.25f;
     for (int end : {-1, 1}) {
-        for (int r = 0; r <= kCapsuleCapRings; ++r) {
+        for (int r = 0; r <= cut.capRings; ++r) {
             // From the pole to the equator for the bottom cap, the other way for the top.
-            const int step = end < 0 ? r : kCapsuleCapRings - r;
-            const float theta = 0.5f * kPi * static_cast<float>(step) / kCapsuleCapRings;
+            const int step = end < 0 ? r : cut.capRings - r;
+            const float theta = 0.5f * kPi * static_cast<float>(step) / static_cast<float>(cut.capRings);
             const float c = std::cos(theta), s = std::sin(theta);
             profile.push_back({0.5f * s, static_cast<float>(end) * (capHeight + capHeight * c), s / 0.5f,
                                end * c / capHeight});
         }
     }
-    Revolve(out, profile, kCapsuleSegments);
+    Revolve(out, profile, cut.capsule);
 }
 
 // Apex up, a flat base one unit across at the bottom.
-void Cone(std::vector<MeshVertex>& out) {
+void Cone(std::vector<MeshVertex>& out, int segments) {
     // The side's normal leans up by the slope: rise 1 over run 0.5.
     const float up = 0.5f, outward = 1.0f;
     Revolve(out,
             {{0, -0.5f, 0, -1}, {0.5f, -0.5f, 0, -1}, {0.5f, -0.5f, outward, up}, {0, 0.5f, outward, up}},
-            kSmoothSegments);
+            segments);
 }
 
 // A cylinder whose top is narrower than its base (forks, megaphone pipes, thighs, fenders).
-void TaperedCylinder(std::vector<MeshVertex>& out) {
+void TaperedCylinder(std::vector<MeshVertex>& out, int segments) {
     const float top = 0.5f * kTaperedTopDiameter;
     const float up = 0.5f - top;  // rise 1 over run (0.5 - top)
     Revolve(out,
@@ -203,20 +212,21 @@ void TaperedCylinder(std::vector<MeshVertex>& out) {
              {top, 0.5f, 1, up},
              {top, 0.5f, 0, 1},
              {0, 0.5f, 0, 1}},
-            kSmoothSegments);
+            segments);
 }
 
 // A ring about the y axis, one unit across; the tube is a fifth of that thick and as tall as the
 // unit, so the y size sets a tyre's width.
-void Torus(std::vector<MeshVertex>& out) {
+void Torus(std::vector<MeshVertex>& out, const Segments& cut) {
     const float center = 0.5f - kTorusTube, tube = kTorusTube, half = 0.5f;
     std::vector<ProfilePoint> profile;
-    for (int k = 0; k <= kTorusTubeSegments; ++k) {
-        const float phi = 2.0f * kPi * static_cast<float>(k % kTorusTubeSegments) / kTorusTubeSegments;
+    for (int k = 0; k <= cut.torusTube; ++k) {
+        const float phi =
+            2.0f * kPi * static_cast<float>(k % cut.torusTube) / static_cast<float>(cut.torusTube);
         const float c = std::cos(phi), s = std::sin(phi);
         profile.push_back({center + tube * c, half * s, c / tube, s / half});
     }
-    Revolve(out, profile, kSmoothSegments);
+    Revolve(out, profile, cut.smooth);
 }
 
 // A box with bevelled edges and corners: each face shrinks by the rounding radius, a strip joins
@@ -295,7 +305,23 @@ std::vector<MeshVertex> PrimitiveMesh::BuildShadowDisc(int segments) {
     return out;
 }
 
-std::vector<MeshVertex> PrimitiveMesh::Build(PrimitiveShape shape) {
+bool PrimitiveMesh::HasCoarse(PrimitiveShape shape) {
+    switch (shape) {
+        case PrimitiveShape::Cylinder:
+        case PrimitiveShape::Disc:
+        case PrimitiveShape::Sphere:
+        case PrimitiveShape::Capsule:
+        case PrimitiveShape::Cone:
+        case PrimitiveShape::Torus:
+        case PrimitiveShape::TaperedCylinder:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::vector<MeshVertex> PrimitiveMesh::Build(PrimitiveShape shape, MeshDetail detail) {
+    const Segments& cut = detail == MeshDetail::coarse ? kCoarseSegments : kFullSegments;
     std::vector<MeshVertex> out;
     switch (shape) {
         case PrimitiveShape::Box:
@@ -306,10 +332,10 @@ std::vector<MeshVertex> PrimitiveMesh::Build(PrimitiveShape shape) {
             break;
         case PrimitiveShape::Cylinder:
         case PrimitiveShape::Disc:
-            Cylinder(out);
+            Cylinder(out, cut.round);
             break;
         case PrimitiveShape::Sphere:
-            Sphere(out);
+            Sphere(out, cut.rings, cut.round);
             break;
         case PrimitiveShape::Quad:
             FlatQuad(out);
@@ -318,16 +344,16 @@ std::vector<MeshVertex> PrimitiveMesh::Build(PrimitiveShape shape) {
             RoundedBox(out);
             break;
         case PrimitiveShape::Capsule:
-            Capsule(out);
+            Capsule(out, cut);
             break;
         case PrimitiveShape::Cone:
-            Cone(out);
+            Cone(out, cut.smooth);
             break;
         case PrimitiveShape::Torus:
-            Torus(out);
+            Torus(out, cut);
             break;
         case PrimitiveShape::TaperedCylinder:
-            TaperedCylinder(out);
+            TaperedCylinder(out, cut.smooth);
             break;
     }
     return out;

@@ -20,11 +20,17 @@ struct MeshVertex {
     float normal[3];
 };
 
+// How finely a round shape is cut: the full mesh, or half the segments round its axis for the far
+// ones, a few pixels across.
+enum class MeshDetail { full, coarse };
+
 class PrimitiveMesh {
   public:
     // One mesh per shape, each drawn with one instanced call.
     static constexpr int kShapeCount = kPrimitiveShapeCount;
-    static std::vector<MeshVertex> Build(PrimitiveShape shape);
+    static std::vector<MeshVertex> Build(PrimitiveShape shape, MeshDetail detail = MeshDetail::full);
+    // Whether the shape's coarse mesh differs from its full one (the round shapes).
+    static bool HasCoarse(PrimitiveShape shape);
     // The blob shadow's mesh: a flat disc in the xz plane, diameter 1, seen from above only, made
     // of a fan and rings around its centre (`segments` around) so a fade by radius worked out per
     // vertex still looks round.

@@ -23,6 +23,12 @@ constexpr float kSkyRoadY = 200.0f;
 // rider's parts a little larger. Both at the window's size: a scene drawn smaller has larger pixels.
 constexpr float kMinAngularRadius = 0.002f;
 constexpr float kRiderAngularRadius = 0.0025f;
+// Round solids smaller than about six pixels in radius (at the window's size) are drawn from the
+// coarse meshes, whose facets are under a pixel there.
+constexpr float kCoarseAngularRadius = 0.012f;
+// A rider whose parts come nearer the lens than this is left out of the race view (the chase
+// camera keeps the player's rider about six units away).
+constexpr float kRiderClearance = 1.2f;
 
 }  // namespace
 
@@ -62,6 +68,8 @@ void Renderer::DrawFrame(const FrameInput& f) {
     const float scale = std::clamp(env.renderScale, 0.1f, 1.0f);
     view.minAngularRadius = kMinAngularRadius / scale;
     view.riderAngularRadius = kRiderAngularRadius / scale;
+    view.coarseAngularRadius = kCoarseAngularRadius;
+    view.riderClearance = kRiderClearance;
     view.time = f.time;
 
     batches_.Clear();

@@ -51,6 +51,8 @@ SceneRenderer::~SceneRenderer() {
         glDeleteVertexArrays(kLists, m.vao.data());
     };
     for (ShapeMesh& m : meshes_) release(m);
+    for (ShapeMesh& m : coarseMeshes_)
+        if (m.vertices) release(m);
     release(shadowDisc_);
     if (skyVertices_) glDeleteBuffers(1, &skyVertices_);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
@@ -85,8 +87,12 @@ bool SceneRenderer::Init(std::string& error) {
     glBindVertexArray(0);
     if (!image_.Init(error)) return false;
     windowHasDepth_ = WindowHasDepth();
-    for (int s = 0; s < kShapeCount; ++s)
-        BuildMesh(meshes_[static_cast<size_t>(s)], PrimitiveMesh::Build(static_cast<PrimitiveShape>(s)));
+    for (int s = 0; s < kShapeCount; ++s) {
+        const auto shape = static_cast<PrimitiveShape>(s);
+        BuildMesh(meshes_[static_cast<size_t>(s)], PrimitiveMesh::Build(shape));
+        if (PrimitiveMesh::HasCoarse(shape))
+            BuildMesh(coarseMeshes_[static_cast<size_t>(s)], PrimitiveMesh::Build(shape, MeshDetail::coarse));
+    }
     BuildMesh(shadowDisc_, PrimitiveMesh::BuildShadowDisc(12));
     return true;
 }
@@ -224,12 +230,18 @@ void SceneRenderer::DrawLists(const RenderBatches& batches, int list) {
         const auto& data = list == kSolid        ? batches.opaque[s]
                            : list == kSeeThrough ? batches.transparent[s]
                                                  : casters_[s];
-        if (data.empty()) continue;
-        glBindVertexArray(meshes_[s].vao[static_cast<size_t>(list)]);
-        glDrawElementsInstanced(GL_TRIANGLES, meshes_[s].indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                static_cast<GLsizei>(data.size()));
-        ++drawCalls_;
+        DrawInstanced(meshes_[s], list, data.size());
+        if (list == kSolid && coarseMeshes_[s].vertices)
+            DrawInstanced(coarseMeshes_[s], list, batches.opaqueFar[s].size());
     }
+}
+
+void SceneRenderer::DrawInstanced(const ShapeMesh& mesh, int list, size_t count) {
+    if (count == 0) return;
+    glBindVertexArray(mesh.vao[static_cast<size_t>(list)]);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(count));
+    ++drawCalls_;
 }
 
 bool SceneRenderer::GatherCasters(const RenderBatches& batches, Vec3 focus) {
@@ -237,11 +249,13 @@ bool SceneRenderer::GatherCasters(const RenderBatches& batches, Vec3 focus) {
     const float reach = kShadowHalfExtent * 1.5f;
     for (size_t s = 0; s < casters_.size(); ++s) {
         casters_[s].clear();
-        for (const InstanceData& d : batches.opaque[s]) {
-            const float dx = d.model[12] - focus.x, dz = d.model[14] - focus.z;
-            if (dx * dx + dz * dz > reach * reach || InstanceRadius(d) > kMaxCasterRadius) continue;
-            casters_[s].push_back(d);
-        }
+        // Far solids too: the shadowed square may reach past where the coarse meshes begin.
+        for (const auto* list : {&batches.opaque[s], &batches.opaqueFar[s]})
+            for (const InstanceData& d : *list) {
+                const float dx = d.model[12] - focus.x, dz = d.model[14] - focus.z;
+                if (dx * dx + dz * dz > reach * reach || InstanceRadius(d) > kMaxCasterRadius) continue;
+                casters_[s].push_back(d);
+            }
         Upload(meshes_[s], kCasters, casters_[s]);
         any = any || !casters_[s].empty();
     }
@@ -264,6 +278,7 @@ void SceneRenderer::ShadowPass(const Matrix4x4& lightViewProjection, const Curve
 void SceneRenderer::UploadAll(const RenderBatches& batches) {
     for (size_t s = 0; s < meshes_.size(); ++s) {
         Upload(meshes_[s], kSolid, batches.opaque[s]);
+        if (coarseMeshes_[s].vertices) Upload(coarseMeshes_[s], kSolid, batches.opaqueFar[s]);
         Upload(meshes_[s], kSeeThrough, batches.transparent[s]);
     }
     Upload(shadowDisc_, kSeeThrough, batches.shadows);

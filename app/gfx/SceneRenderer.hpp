@@ -94,6 +94,7 @@ class SceneRenderer {
     bool GatherCasters(const RenderBatches& batches, Vec3 focus);
     void DrawSky(const Camera& camera, const RenderEnvironment& environment, float aspect);
     void DrawLists(const RenderBatches& batches, int list);
+    void DrawInstanced(const ShapeMesh& mesh, int list, size_t count);
     void UploadAll(const RenderBatches& batches);
     void UseLit(const LitLook& look, const RenderEnvironment& environment, const CurvedWorld& bend);
     // Solids, then the see-through ones blended over them without writing depth.
@@ -110,6 +111,8 @@ class SceneRenderer {
     bool skyGridFailed_ = false;
     std::array<std::vector<InstanceData>, kShapeCount> casters_;
     std::array<ShapeMesh, kShapeCount> meshes_{};
+    // The round shapes' coarse meshes, for the far solids (the others stay unbuilt and unused).
+    std::array<ShapeMesh, kShapeCount> coarseMeshes_{};
     ShapeMesh shadowDisc_;  // the blob shadows, drawn from their own list
     // The scene, into the two images in turn: the window shows the one finished last frame, so
     // the rasteriser's threads draw this frame's scene while the interface goes on top of that
