@@ -24,13 +24,18 @@ Matrix4x4 Matrix4x4::TRS(Vec3 p, const Quat& rotation, Vec3 s) {
 }
 
 Matrix4x4 Matrix4x4::operator*(const Matrix4x4& b) const {
+    // A column of the product is the sum of this matrix's columns weighted by b's column: written
+    // so, the four rows are summed side by side (one vector operation each on most machines),
+    // every entry still adding its four products in the same order from zero.
     Matrix4x4 r;
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += (*this)(row, k) * b(k, col);
-            r(row, col) = sum;
+    for (int col = 0; col < 4; ++col) {
+        float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int k = 0; k < 4; ++k) {
+            const float weight = b(k, col);
+            for (int row = 0; row < 4; ++row) sum[row] += m[k * 4 + row] * weight;
         }
+        for (int row = 0; row < 4; ++row) r(row, col) = sum[row];
+    }
     return r;
 }
 

@@ -443,6 +443,7 @@ void PhysicsWorld::FindContacts(std::vector<Pair>& found) {
     // the moving colliders' bounds instead of each re-reading all of them. Sorted along the
     // track, a receiver stops at the first one that begins beyond its reach.
     movingBoxes_.clear();
+    movingLength_ = 0.0f;
     ++contactPass_;
     for (Collider* c : dynamic_) {
         const Aabb box = c->LooseBounds();
@@ -450,6 +451,9 @@ void PhysicsWorld::FindContacts(std::vector<Pair>& found) {
         c->passBoundsOf_ = contactPass_;
         const float zKey = std::isnan(box.min.z) ? -std::numeric_limits<float>::infinity() : box.min.z;
         movingBoxes_.push_back({c, PhysicsLayers::Bit(c->layer_), box, zKey});
+        // A box with a NaN end touches nothing, so it does not count towards the longest.
+        const float length = box.max.z - zKey;
+        if (length > movingLength_) movingLength_ = length;
     }
     std::sort(movingBoxes_.begin(), movingBoxes_.end(),
               [](const MovingBox& a, const MovingBox& b) { return a.zKey < b.zKey; });
@@ -491,18 +495,38 @@ void PhysicsWorld::FindContactsOf(Collider& r, std::vector<Pair>& out) {
         if (&c == &r || (r.body_ && r.body_ == c.body_)) return;  // itself, or parts of the same rider
         if (!sweep.shape) sweep.Build(r, travel, distance);
         if (!c.bounds().Overlaps(sweep.reach) || !c.IsActive()) return;
-        if (!sweep.shape->OverlapsAny(c.WorldShape(), sweep.offsets.data(), sweep.samples)) return;
         Collider* lo = r.id() < c.id() ? &r : &c;
         Collider* hi = lo == &r ? &c : &r;
-        out.push_back({lo, hi, r.isTrigger_ || c.isTrigger_});
+        const Pair pair{lo, hi, r.isTrigger_ || c.isTrigger_};
+        if (!OverlapsOnPath(sweep, c.WorldShape(), pair)) return;
+        out.push_back(pair);
     };
     index_.Query(looseReach.min.z, looseReach.max.z, [&](Collider& c) {
         if ((mask & PhysicsLayers::Bit(c.layer_)) && c.bounds().Overlaps(looseReach)) touch(c);
     });
-    for (const MovingBox& m : movingBoxes_) {
+    // Boxes that begin farther back than the longest one is long end before this reach begins (the
+    // margin covers the rounding of the lengths); the ones left are tested as before.
+    const float behind = looseReach.min.z - movingLength_;
+    const float from = behind - (1.0f + std::fabs(behind) * 1e-5f);
+    auto first = std::lower_bound(movingBoxes_.begin(), movingBoxes_.end(), from,
+                                  [](const MovingBox& m, float z) { return m.zKey < z; });
+    if (!(from > -std::numeric_limits<float>::infinity())) first = movingBoxes_.begin();
+    for (auto it = first; it != movingBoxes_.end(); ++it) {
+        const MovingBox& m = *it;
         if (!(m.zKey < looseReach.max.z)) break;  // this one and all after it begin beyond
         if ((mask & m.bit) && m.box.Overlaps(looseReach)) touch(*m.collider);
     }
+}
+
+bool PhysicsWorld::OverlapsOnPath(const Sweep& sweep, const ConvexShape& other, const Pair& pair) const {
+    // Most pairs that touched last step still touch where the receiver is now: that one sample
+    // settles it, and the rest of the path needs no test. Either way the answer is the same as
+    // testing every sample at once.
+    if (sweep.samples > 1 && std::binary_search(contacts_.begin(), contacts_.end(), pair)) {
+        if (sweep.shape->OverlapsAny(other, sweep.offsets.data(), 1)) return true;
+        return sweep.shape->OverlapsAny(other, sweep.offsets.data() + 1, sweep.samples - 1);
+    }
+    return sweep.shape->OverlapsAny(other, sweep.offsets.data(), sweep.samples);
 }
 
 void PhysicsWorld::Deliver(const std::vector<Event>& events) {

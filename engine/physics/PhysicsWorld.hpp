@@ -166,6 +166,8 @@ class PhysicsWorld {
         void Build(const Collider& receiver, Vec3 travel, float distance);
     };
     void FindContactsOf(Collider& receiver, std::vector<Pair>& out);
+    // Does the receiver's solid meet `other` anywhere along its sampled path this step?
+    bool OverlapsOnPath(const Sweep& sweep, const ConvexShape& other, const Pair& pair) const;
     void Deliver(const std::vector<Event>& events);
     void Notify(Collider& self, Collider& other, const Event& e);
     void Purge();
@@ -204,6 +206,7 @@ class PhysicsWorld {
     std::vector<Event> enterScratch_;
     std::vector<Body*> movingScratch_;
     std::vector<MovingBox> movingBoxes_;  // by the low end of their z range
+    float movingLength_ = 0.0f;           // the longest of them along z
     uint64_t contactPass_ = 0;
     Sweep sweep_;
 };

@@ -177,6 +177,12 @@ void Node::SetPosition(Vec3 worldPosition) {
 
 Quat Node::rotation() const {
     UpdateWorld();
+    if (rotationDirty_) {
+        // The parent's rotation is current: had it turned since this node's matrix was built, this
+        // node would have been marked dirty and rebuilt by UpdateWorld just now.
+        worldRotation_ = parent_ ? (parent_->rotation() * localRotation_).Normalized() : localRotation_;
+        rotationDirty_ = false;
+    }
     return worldRotation_;
 }
 
@@ -222,19 +228,18 @@ void Node::MarkDirty() {
     if (worldDirty_) return;
     worldDirty_ = true;
     inverseDirty_ = true;
+    // A clean node was read since it last moved: whoever keeps its place must read it again.
+    if (moveWatched_) ++watchedMoves_;
     for (const auto& c : children_) c->MarkDirty();
 }
 
 void Node::UpdateWorld() const {
     if (!worldDirty_) return;
     const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    if (parent_) {
-        localToWorld_ = parent_->LocalToWorld() * local;
-        worldRotation_ = (parent_->rotation() * localRotation_).Normalized();
-    } else {
-        localToWorld_ = local;
-        worldRotation_ = localRotation_;
-    }
+    localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
+    // Most nodes are read for where they are, not how they are turned: the world rotation (a
+    // product and a square root) waits until someone asks for it.
+    rotationDirty_ = true;
     ++worldVersion_;
     worldDirty_ = false;
     inverseDirty_ = true;

@@ -135,6 +135,13 @@ class Node {
         return worldVersion_;
     }
 
+    // Marks this node as one whose place somebody keeps a copy of (a list of items sorted along
+    // the track): from now on, whenever it or a node above it moves, watchedMoves() goes up, so
+    // the keeper knows to read its copies again. A copy of the node is not watched.
+    void WatchMoves() { moveWatched_ = true; }
+    // How many times a watched node has moved (all watched nodes together, since start-up).
+    static uint64_t watchedMoves() { return watchedMoves_; }
+
     // Deep copy of this node and its subtree (without a parent): used by pools and prefabs.
     std::unique_ptr<Node> Clone() const;
     // Puts this subtree's switches and local transforms back to those of `templ` (the template it
@@ -163,6 +170,9 @@ class Node {
     mutable uint64_t worldVersion_ = 0;
     mutable bool worldDirty_ = true;
     mutable bool inverseDirty_ = true;
+    mutable bool rotationDirty_ = true;  // worldRotation_ is built on demand after UpdateWorld
+    bool moveWatched_ = false;
+    static inline uint64_t watchedMoves_ = 0;
 };
 
 }  // namespace fr

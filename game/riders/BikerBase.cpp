@@ -330,7 +330,11 @@ void BikerBase::BikerMovement(float targetX, float targetSpeed, Node* trail, Nod
     SetTrailParticlesPlaying(trailParticles, particlesOn);
 
     node->SetLocalPosition(node->localPosition() + (Vec3{0.0f, y_speed, motor_speed} + damageVelocity) * ts);
-    damageVelocity = damageVelocity * std::pow(0.95f, ts);
+    if (ts != decayScale_) {
+        decayScale_ = ts;
+        decay_ = std::pow(0.95f, ts);
+    }
+    damageVelocity = damageVelocity * decay_;
     y_speed = std::max(y_speed - gravity * ts, -FallLimit);
 
     if (motor_speed > c.touchRideSpeed * 1.06f) {

@@ -8,6 +8,7 @@
 // The rider's node sits directly under the race root, which never moves, so its local position is
 // its world position and ray hits can be compared with it directly.
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "engine/math/Vec2.hpp"
@@ -242,6 +243,10 @@ class BikerBase {
     Node* particlesState_ = nullptr;
     bool particlesPlaying_ = false;
     bool animateOdd_ = false;
+    // The knock-back's decay per frame for the last time scale seen: the scale is the same nearly
+    // every frame, so the power is worked out only when it changes.
+    float decayScale_ = std::numeric_limits<float>::quiet_NaN();  // none seen yet
+    float decay_ = 1.0f;
 };
 
 }  // namespace fr

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "engine/scene/Node.hpp"
 
@@ -77,6 +79,76 @@ TEST_F(NodeTree, WorldVersionChangesOnlyWhenTheWorldTransformIsRedone) {
     const uint64_t grand2 = grandchild->worldVersion();
     ASSERT_TRUE(grandchild->SetParent(&root, false));
     EXPECT_NE(grandchild->worldVersion(), grand2);
+}
+
+TEST_F(NodeTree, WorldRotationReadAfterTheMatrixFollowsTurnsAbove) {
+    // The matrix is read first (its rotation is built later, on demand), then the parent turns.
+    child->SetLocalEulerAngles({0, 0, 30});
+    grandchild->position();
+    parent->SetLocalEulerAngles({0, -90, 0});
+    grandchild->position();  // the matrix again, after the turn
+    // Each level's world rotation is its parent's times its own, normalised.
+    const Quat parentWorld = (root.localRotation() * parent->localRotation()).Normalized();
+    const Quat childWorld = (parentWorld * child->localRotation()).Normalized();
+    const Quat expected = (childWorld * grandchild->localRotation()).Normalized();
+    const Quat got = grandchild->rotation();
+    EXPECT_EQ(got.x, expected.x);
+    EXPECT_EQ(got.y, expected.y);
+    EXPECT_EQ(got.z, expected.z);
+    EXPECT_EQ(got.w, expected.w);
+    ExpectVecNear(grandchild->up(), child->TransformDirection(Vec3::up));
+}
+
+TEST_F(NodeTree, MovingAWatchedNodeOrAnythingAboveItIsCounted) {
+    grandchild->WatchMoves();
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+        bool counted;
+    };
+    Node* other = root.AddChild(std::make_unique<Node>("Other"));
+    const std::vector<Case> cases{
+        {"its own position",
+         [&] {
+             grandchild->SetLocalPosition({0, 2, 0});
+         },
+         true},
+        {"a parent's turn",
+         [&] {
+             parent->SetLocalEulerAngles({0, 45, 0});
+         },
+         true},
+        {"a parent's scale",
+         [&] {
+             child->SetLocalScale({3, 3, 3});
+         },
+         true},
+        {"a new parent", [&] { grandchild->SetParent(other, true); }, true},
+        {"an unwatched node",
+         [&] {
+             parent->SetLocalPosition({50, 0, 0});
+         },
+         false},  // no longer above it
+        {"showing it", [&] { grandchild->SetActive(false); }, false},
+    };
+    for (const Case& c : cases) {
+        grandchild->position();  // read: only moves from here on count
+        const uint64_t before = Node::watchedMoves();
+        c.move();
+        EXPECT_EQ(Node::watchedMoves() > before, c.counted) << c.what;
+    }
+    // Moves nobody has read since tell nothing new.
+    grandchild->position();
+    const uint64_t read = Node::watchedMoves();
+    grandchild->SetLocalPosition({0, 3, 0});
+    grandchild->SetLocalPosition({0, 4, 0});
+    EXPECT_EQ(Node::watchedMoves(), read + 1);
+    // A copy is not watched.
+    std::unique_ptr<Node> copy = grandchild->Clone();
+    copy->position();
+    const uint64_t before = Node::watchedMoves();
+    copy->SetLocalPosition({1, 1, 1});
+    EXPECT_EQ(Node::watchedMoves(), before);
 }
 
 TEST_F(NodeTree, SettingWorldValuesSolvesForLocalOnes) {

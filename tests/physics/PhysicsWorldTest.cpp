@@ -205,6 +205,43 @@ TEST_F(PhysicsWorldTest, FastReceiverDoesNotSkipThinTriggersButTeleportsDoNot) {
     EXPECT_EQ(events, (std::vector<std::string>{"rider trigger+ thin", "rider trigger- thin"}));
 }
 
+TEST_F(PhysicsWorldTest, ATouchingReceiverStaysInContactWhileItsPathStillCrossesTheItem) {
+    // Rider length 1.5, "thin" spans z 4.9..5.1: in contact at 4.5, passed at 6.5 but the drive
+    // there crossed it, clear of it (path included) from 8 on.
+    Item("thin", {0, 0.5f, 5}, {10, 1, 0.2f}, true);
+    world.AddFromNode(root);
+    Collider& rider = Receiver("rider", {0, 0.5f, 4.5f});
+    std::vector<size_t> eventsAfterStep;
+    for (float z : {4.5f, 6.5f, 8.0f}) {
+        rider.node().SetPosition({0, 0.5f, z});
+        world.Step(kFrame);
+        eventsAfterStep.push_back(events.size());
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"rider trigger+ thin", "rider trigger- thin"}));
+    EXPECT_EQ(eventsAfterStep, (std::vector<size_t>{1, 1, 2}));
+}
+
+TEST_F(PhysicsWorldTest, ALongMovingColliderIsMetByReceiversFarFromWhereItBegins) {
+    // Moving colliders are sorted by where they begin: a long one begins far behind the rider it
+    // reaches, behind short ones that do not reach it.
+    Node& train = Item("train", {0, 0.5f, 50}, {2, 1, 100}, true);  // z 0..100
+    world.AddFromNode(train);
+    world.AddBody(train).SetKinematic(true);
+    for (int i = 0; i < 4; ++i) {
+        Node& car = Item("car" + std::to_string(i), {6, 0.5f, 20.0f + 15.0f * static_cast<float>(i)},
+                         {1, 1, 1}, true);
+        world.AddFromNode(car);
+        world.AddBody(car).SetKinematic(true);
+    }
+    Receiver("rider", {0, 0.5f, 90});
+    world.Step(kFrame);
+    train.SetPosition({0, 0.5f, 40});  // now z -10..90: still over the rider's back end
+    world.Step(kFrame);
+    train.SetPosition({0, 0.5f, 30});  // z -20..80: clear
+    world.Step(kFrame);
+    EXPECT_EQ(events, (std::vector<std::string>{"rider trigger+ train", "rider trigger- train"}));
+}
+
 TEST_F(PhysicsWorldTest, MovedItemsAreFoundAtTheirNewPlace) {
     PhysicsSettings settings;
     settings.auditPerStep = 0;  // only what is reported counts

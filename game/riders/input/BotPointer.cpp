@@ -125,8 +125,8 @@ void BotPointer::ScoreItems(const PlayerController& player, std::array<float, kL
         nearest = me.z + speed * static_cast<float>(frames) - 3.0f;
     }
 
-    // The whole track's items pass through here every frame, so the cheap test of where an item
-    // lies comes before walking up its parents to see whether it shows, and its kind is read last.
+    // The cheap test of where an item lies comes before walking up its parents to see whether it
+    // shows, and its kind is read last.
     auto consider = [&](const Node& item, auto kindOf) {
         const Vec3 p = item.position();
         const float dz = p.z - me.z;
@@ -171,10 +171,18 @@ void BotPointer::ScoreItems(const PlayerController& player, std::array<float, kL
     };
     auto ownKind = [](const Node& item) { return RoadItem::TypeOf(item); };
     auto always = [](RoadItemType kind) { return [kind](const Node&) { return kind; }; };
-    for (const Node* item : level->roadItemList)
-        if (item) consider(*item, ownKind);
-    for (const Node* coin : level->coinList)
-        if (coin) consider(*coin, always(RoadItemType::coin));
+    // Only the items about the stretch the test below keeps are looked at, with a margin for the
+    // rounding of that test: the scores come out as if every item had been tested.
+    const float slack = 1.0f + (std::fabs(me.z) + std::fabs(horizon)) * 1e-5f;
+    const float from = std::max(me.z - 0.5f - slack, nearest);
+    const TrackItemWindow::Lists lists{&level->roadItemList, &level->coinList};
+    itemWindow_.ForEachNear(lists, from, me.z + horizon + slack, [&](int list, const Node& item) {
+        if (list == 0) {
+            consider(item, ownKind);
+        } else {
+            consider(item, always(RoadItemType::coin));
+        }
+    });
     if (level->keyResIns) consider(*level->keyResIns, always(RoadItemType::key));
     if (level->chestResIns) consider(*level->chestResIns, always(RoadItemType::TreasureChest));
     for (const Node* layout : level->rewardGoldItemList) {

@@ -11,6 +11,7 @@
 
 #include "engine/input/PointerSource.hpp"
 #include "engine/random/Random.hpp"
+#include "game/riders/input/TrackItemWindow.hpp"
 
 namespace fr {
 
@@ -91,6 +92,8 @@ class BotPointer : public PointerSource {
     // Scratch for the flight plan: the state after each possible hold and where it lands.
     std::array<Flight, kMaxFlightFrames> flights_{};
     std::array<float, kMaxFlightFrames> landings_{};
+    // The road items and coins sorted along the track, so a frame reads only those ahead.
+    mutable TrackItemWindow itemWindow_;
 };
 
 }  // namespace fr
