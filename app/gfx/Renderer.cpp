@@ -81,7 +81,12 @@ void Renderer::DrawFrame(const FrameInput& f) {
         fx_->Advance(f.seconds, batches_);
     }
 
-    scene_.Draw(batches_, camera, env, view.bend, f.focus, f.width, f.height);
+    // Behind an opaque full-screen layer (a transition mask at full dark) the scene would be drawn
+    // for nothing. The effects above still advanced; the next frame shown draws a fresh image.
+    if (f.widgets && UiRenderer::CoversScreen(*f.widgets, f.width, f.height))
+        scene_.Skip();
+    else
+        scene_.Draw(batches_, camera, env, view.bend, f.focus, f.width, f.height);
     if (f.widgets) {
         ui_.Draw(*f.widgets, f.width, f.height, f.images,
                  [&](const UiSceneView& preview) { DrawPreview(preview, env, f); });

@@ -53,6 +53,9 @@ class SceneRenderer {
     void DrawPreview(const RenderBatches& batches, const Camera& camera, const RenderEnvironment& environment,
                      Color ambient, const PixelBox& viewport, const PixelBox& scissor, bool clearBackground);
     int drawCalls() const { return drawCalls_; }
+    // A frame whose scene is hidden: nothing is drawn, and the next frame shows a fresh image
+    // rather than the one from before.
+    void Skip() { drawCalls_ = 0; }
     // Once per frame: the previews' image is let go after a while without previews (a race shows
     // none), so it holds no memory while it is not needed.
     void EndFrame();

@@ -291,28 +291,51 @@ SpriteAtlas SpriteFactory::BuildAtlas() {
 }
 
 SpriteAtlas SpriteFactory::BuildItemAtlas() {
-    const auto& pictures = SpriteIcons::ItemPictures();
-    return BuildAtlas(std::vector<std::string>(pictures.begin(), pictures.end()));
+    SpriteAtlasDraft draft = StartItemAtlas();
+    PaintCells(draft, draft.names.size());
+    return std::move(draft.atlas);
 }
 
 SpriteAtlas SpriteFactory::BuildAtlas(const std::vector<std::string>& names) {
-    constexpr int kColumns = 8;
-    const int stride = kSize + 2 * kGutter;
-    const int rows = static_cast<int>((names.size() + kColumns - 1) / kColumns);
-    SpriteAtlas atlas;
-    atlas.pixels.width = kColumns * stride;
-    atlas.pixels.height = rows * stride;
-    atlas.pixels.rgba.assign(static_cast<size_t>(atlas.pixels.width * atlas.pixels.height * 4), 0);
-    const float iw = 1.0f / static_cast<float>(atlas.pixels.width);
-    const float ih = 1.0f / static_cast<float>(atlas.pixels.height);
-    for (size_t i = 0; i < names.size(); ++i) {
-        const int x0 = static_cast<int>(i % kColumns) * stride + kGutter;
-        const int y0 = static_cast<int>(i / kColumns) * stride + kGutter;
-        Blit(Make(names[i]), atlas.pixels, x0, y0);
-        atlas.cells[names[i]] = {static_cast<float>(x0) * iw, static_cast<float>(y0) * ih,
-                                 static_cast<float>(kSize) * iw, static_cast<float>(kSize) * ih};
+    SpriteAtlasDraft draft = StartAtlas(names);
+    PaintCells(draft, draft.names.size());
+    return std::move(draft.atlas);
+}
+
+namespace {
+constexpr int kAtlasColumns = 8;
+constexpr int kCellStride = SpriteFactory::kSize + 2 * SpriteFactory::kGutter;
+}  // namespace
+
+SpriteAtlasDraft SpriteFactory::StartItemAtlas() {
+    const auto& pictures = SpriteIcons::ItemPictures();
+    return StartAtlas(std::vector<std::string>(pictures.begin(), pictures.end()));
+}
+
+SpriteAtlasDraft SpriteFactory::StartAtlas(std::vector<std::string> names) {
+    SpriteAtlasDraft draft;
+    const int rows = static_cast<int>((names.size() + kAtlasColumns - 1) / kAtlasColumns);
+    SpritePixels& pixels = draft.atlas.pixels;
+    pixels.width = kAtlasColumns * kCellStride;
+    pixels.height = rows * kCellStride;
+    pixels.rgba.assign(static_cast<size_t>(pixels.width * pixels.height * 4), 0);
+    draft.names = std::move(names);
+    return draft;
+}
+
+void SpriteFactory::PaintCells(SpriteAtlasDraft& draft, size_t count) {
+    SpritePixels& pixels = draft.atlas.pixels;
+    const float iw = 1.0f / static_cast<float>(std::max(1, pixels.width));
+    const float ih = 1.0f / static_cast<float>(std::max(1, pixels.height));
+    for (; count > 0 && !draft.done(); --count, ++draft.painted) {
+        const size_t i = draft.painted;
+        const int x0 = static_cast<int>(i % kAtlasColumns) * kCellStride + kGutter;
+        const int y0 = static_cast<int>(i / kAtlasColumns) * kCellStride + kGutter;
+        const std::string& name = draft.names[i];
+        Blit(Make(name), pixels, x0, y0);
+        draft.atlas.cells[name] = {static_cast<float>(x0) * iw, static_cast<float>(y0) * ih,
+                                   static_cast<float>(kSize) * iw, static_cast<float>(kSize) * ih};
     }
-    return atlas;
 }
 
 SpritePixels SpriteFactory::Make(std::string_view name) {

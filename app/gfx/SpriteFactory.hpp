@@ -37,6 +37,14 @@ struct SpriteAtlas {
     const UiRect* Find(std::string_view name) const;
 };
 
+// An atlas drawn a few cells at a time, so that no single frame pays for all of it.
+struct SpriteAtlasDraft {
+    SpriteAtlas atlas;  // a cell is listed once its pixels are drawn
+    std::vector<std::string> names;
+    size_t painted = 0;  // cells drawn so far, in the order of `names`
+    bool done() const { return painted >= names.size(); }
+};
+
 class SpriteFactory {
   public:
     static constexpr int kSize = 64;
@@ -60,6 +68,11 @@ class SpriteFactory {
     // drawing, too much for every start); without it each picture has its own texture.
     static SpriteAtlas BuildItemAtlas();
     static SpriteAtlas BuildAtlas(const std::vector<std::string>& names);
+    // The same atlases in steps: the pixels are those BuildAtlas draws once every cell is painted.
+    static SpriteAtlasDraft StartAtlas(std::vector<std::string> names);
+    static SpriteAtlasDraft StartItemAtlas();
+    // Draws the next `count` cells, or the ones left when fewer are.
+    static void PaintCells(SpriteAtlasDraft& draft, size_t count);
 };
 
 }  // namespace fr

@@ -137,17 +137,44 @@ void UiRenderer::BuildSpriteAtlas() {
 }
 
 const UiRect* UiRenderer::ItemPicture(std::string_view name) {
-    // The shop's item pictures share one atlas of their own, drawn the first time the shop shows
-    // them: at start-up they would cost every launch ~20 ms, and one texture each a draw call each.
-    if (!itemAtlas_) {
-        itemCells_ = SpriteFactory::BuildItemAtlas();
-        Texture texture;
-        const SpritePixels& pixels = itemCells_.pixels;
-        Upload(texture, pixels.rgba.data(), pixels.width, pixels.height, false);
-        itemAtlas_ = texture.id;
-        itemCells_.pixels.rgba = std::vector<uint8_t>();
-    }
+    if (!itemAtlas_) FinishItemAtlas();
     return itemCells_.Find(name);
+}
+
+void UiRenderer::PaintItemAtlasAhead() {
+    // The shop's item pictures share one atlas of their own: drawn all at once they cost the shop's
+    // first frame ~20 ms, and at start-up every launch as much; one texture each would cost a draw
+    // call each. A frame draws cells for at most this long (at least one), the shop's first frame
+    // anything still left.
+    constexpr double kBudgetMs = 0.5;
+    if (itemAtlas_) return;
+    if (!itemDraftStarted_) {
+        itemDraft_ = SpriteFactory::StartItemAtlas();
+        itemDraftStarted_ = true;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    do {
+        SpriteFactory::PaintCells(itemDraft_, 1);
+    } while (!itemDraft_.done() &&
+             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() <
+                 kBudgetMs);
+    if (itemDraft_.done()) FinishItemAtlas();
+}
+
+void UiRenderer::FinishItemAtlas() {
+    if (!itemDraftStarted_) {
+        itemDraft_ = SpriteFactory::StartItemAtlas();
+        itemDraftStarted_ = true;
+    }
+    SpriteFactory::PaintCells(itemDraft_, itemDraft_.names.size());
+    itemCells_ = std::move(itemDraft_.atlas);
+    itemDraft_ = SpriteAtlasDraft();
+    Texture texture;
+    const SpritePixels& pixels = itemCells_.pixels;
+    Upload(texture, pixels.rgba.data(), pixels.width, pixels.height, false);
+    itemAtlas_ = texture.id;
+    // On the GPU now. A fresh vector, not `= {}`: assigning an empty list keeps the capacity.
+    itemCells_.pixels.rgba = std::vector<uint8_t>();
 }
 
 UiRenderer::Resolved UiRenderer::SpriteTexture(std::string_view name) {
@@ -288,6 +315,21 @@ void UiRenderer::AppendQuad(const UiQuad& q) {
     vertices_.insert(vertices_.end(), {tl, tr, br, tl, br, bl});
 }
 
+void UiRenderer::AppendVisible(const UiQuad& q, const UiRect& hole) {
+    if (hole.w <= 0) {
+        AppendQuad(q);
+        return;
+    }
+    // A flat colour under a later opaque quad: only the parts round that quad are shaded.
+    UiRect pieces[4];
+    UiQuad piece = q;
+    const int count = QuadOcclusion::Around(q.rect, hole, pieces);
+    for (int i = 0; i < count; ++i) {
+        piece.rect = pieces[i];
+        AppendQuad(piece);
+    }
+}
+
 void UiRenderer::Flush(const UiQuad& first, int height) {
     if (vertices_.empty()) return;
     // Each batch goes after the previous ones in the frame's buffer, so no draw waits for an
@@ -323,6 +365,11 @@ void UiRenderer::Flush(const UiQuad& first, int height) {
     vertices_.clear();
     batchTexture_ = 0;
     batchModes_ = 0;
+}
+
+bool UiRenderer::CoversScreen(const DrawList& list, int width, int height) {
+    return width > 0 && height > 0 &&
+           QuadOcclusion::CoversScreen(list.quads, static_cast<float>(width), static_cast<float>(height));
 }
 
 UiProgram UiRenderer::ProgramFor(const UiQuad& q, bool outlined) {
@@ -438,6 +485,8 @@ void UiRenderer::Draw(const DrawList& list, int width, int height, ImageCache* i
     used_ = 0;
     orphaned_ = false;
     ResolveImages(list, images);
+    // The loading page's frames and the warm-up (frames 1 to 3) show as soon as they can.
+    if (framesDrawn_ > 3) PaintItemAtlasAhead();
     // Previews in drawing order: each after the quads emitted before it.
     viewOrder_.clear();
     for (const UiSceneView& view : list.views) viewOrder_.push_back(&view);
@@ -473,7 +522,7 @@ void UiRenderer::Draw(const DrawList& list, int width, int height, ImageCache* i
         if (texture) batchTexture_ = texture;
         batchProgram_ = program;
         batchModes_ |= 1u << static_cast<unsigned>(q.texture);
-        AppendQuad(q);
+        AppendVisible(q, holes_[order_[i]]);
     }
     if (first) Flush(*first, height);
     EndState();
@@ -492,6 +541,11 @@ void UiRenderer::MarkHidden(const DrawList& list, int width, int height) {
     opaque_.clear();
     for (const UiQuad& q : list.quads) opaque_.push_back(IsOpaque(q) ? 1 : 0);
     QuadOcclusion::Mark(list.quads, opaque_, static_cast<float>(width), static_cast<float>(height), hidden_);
+    QuadOcclusion::Holes(list.quads, opaque_, hidden_, static_cast<float>(width), static_cast<float>(height),
+                         kLargeQuadPixels, holes_);
+    // A quad drawn round its hole takes up to four quads' vertices.
+    for (const UiRect& hole : holes_)
+        if (hole.w > 0) frameBytes_ += 3 * 6 * sizeof(Vertex);
 }
 
 void UiRenderer::WarmPrograms(int width, int height) {

@@ -61,6 +61,10 @@ class UiRenderer {
     static std::vector<uint8_t> HalfSize(const uint8_t* rgba, int width, int height, int& halfWidth,
                                          int& halfHeight);
 
+    // Whether the list paints the whole `width` x `height` window opaque (a transition mask at full
+    // dark): a scene behind it would be drawn for nothing.
+    static bool CoversScreen(const DrawList& list, int width, int height);
+
     UiRenderer() = default;
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
@@ -112,13 +116,19 @@ class UiRenderer {
     Resolved SpriteTexture(std::string_view name);
     Resolved RuntimeTexture(const std::string& name, ImageCache* images);
     void BuildSpriteAtlas();
-    // A shop item picture's cell in the item atlas, built on first use; null if there is none.
+    // A shop item picture's cell in the item atlas; null if there is none. The atlas is drawn a
+    // cell or two a frame from the game's first frames on (PaintItemAtlasAhead), and at once,
+    // whatever is left of it, should the shop show before it is done.
     const UiRect* ItemPicture(std::string_view name);
+    void PaintItemAtlasAhead();
+    void FinishItemAtlas();
     // This frame's texture for every image id of the list.
     void ResolveImages(const DrawList& list, ImageCache* images);
     // Deletes the textures of runtime pictures the image cache has let go of.
     void ForgetReleasedPictures(const ImageCache& images);
     void AppendQuad(const UiQuad& quad);
+    // The quad, or the parts of it round its hole (see QuadOcclusion::Holes) when it has one.
+    void AppendVisible(const UiQuad& quad, const UiRect& hole);
     // Whether a quad is a glyph drawn with its outline or shadow (the text program's).
     bool IsOutlinedGlyph(const UiQuad& q) const;
     UiProgram QuadProgram(const UiQuad& q) const { return ProgramFor(q, IsOutlinedGlyph(q)); }
@@ -154,6 +164,8 @@ class UiRenderer {
     SpriteAtlas spriteCells_;
     GLuint itemAtlas_ = 0;
     SpriteAtlas itemCells_;
+    SpriteAtlasDraft itemDraft_;
+    bool itemDraftStarted_ = false;
     double atlasBuildMs_ = 0;
     GLuint batchTexture_ = 0;  // the picture texture of the batch being gathered (0: none yet)
     UiProgram batchProgram_ = UiProgram::mixed;  // the program of the batch being gathered
@@ -170,6 +182,7 @@ class UiRenderer {
     std::vector<uint32_t> order_;    // quad indices in drawing order
     std::vector<uint8_t> opaque_;    // by quad
     std::vector<uint8_t> hidden_;    // by quad
+    std::vector<UiRect> holes_;      // by quad: the part a later opaque quad paints over
     DrawOrder::Scratch orderScratch_;
     std::vector<Vertex> vertices_;
     size_t capacity_ = 0;

@@ -218,6 +218,32 @@ TEST(SpriteFactory, ItemPicturesAreDistinctThreeTonedShapesDrawnOnDemand) {
               AlphaAt(last, mid, mid));
 }
 
+// Drawn a few cells a frame, the atlas comes out as drawn at once; unfinished, it lists only the
+// cells already drawn.
+TEST(SpriteFactory, AnAtlasDrawnInStepsEqualsOneDrawnAtOnce) {
+    const SpriteAtlas whole = SpriteFactory::BuildItemAtlas();
+    SpriteAtlasDraft draft = SpriteFactory::StartItemAtlas();
+    ASSERT_GT(draft.names.size(), 3u);
+    EXPECT_TRUE(draft.atlas.cells.empty());
+    SpriteFactory::PaintCells(draft, 2);
+    EXPECT_EQ(draft.atlas.cells.size(), 2u);
+    EXPECT_EQ(draft.atlas.Find(draft.names[2]), nullptr);
+    while (!draft.done()) SpriteFactory::PaintCells(draft, 3);
+    SpriteFactory::PaintCells(draft, 1);  // nothing left: a no-op
+    EXPECT_EQ(draft.painted, draft.names.size());
+    EXPECT_EQ(draft.atlas.pixels.width, whole.pixels.width);
+    EXPECT_EQ(draft.atlas.pixels.height, whole.pixels.height);
+    EXPECT_TRUE(draft.atlas.pixels.rgba == whole.pixels.rgba);
+    ASSERT_EQ(draft.atlas.cells.size(), whole.cells.size());
+    for (const auto& [name, cell] : whole.cells) {
+        const UiRect* drawn = draft.atlas.Find(name);
+        ASSERT_NE(drawn, nullptr) << name;
+        EXPECT_EQ(drawn->x, cell.x) << name;
+        EXPECT_EQ(drawn->y, cell.y) << name;
+        EXPECT_EQ(drawn->w, cell.w) << name;
+    }
+}
+
 // Every picture the shop's shipped file names is one the game draws.
 TEST(SpriteFactory, TheShopFileNamesOnlyDrawnPictures) {
     std::string error;

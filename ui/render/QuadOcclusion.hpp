@@ -19,6 +19,20 @@ class QuadOcclusion {
     // full alpha).
     static void Mark(const std::vector<UiQuad>& quads, const std::vector<uint8_t>& opaque, float width,
                      float height, std::vector<uint8_t>& hidden);
+    // The part of each flat colour quad that a later opaque quad paints over, where it is at least
+    // `minArea` pixels: holes[i] is quad i's rect cut to the largest such cover's surely painted
+    // bounds (as Mark judges them), or empty (w = 0). Only unrotated, unhidden flat quads get one:
+    // they can be drawn around the hole (Around) with every pixel that stays in sight the same.
+    // A full-screen dimming layer under a photo thus shades only the dim pixels round the photo.
+    static void Holes(const std::vector<UiQuad>& quads, const std::vector<uint8_t>& opaque,
+                      const std::vector<uint8_t>& hidden, float width, float height, float minArea,
+                      std::vector<UiRect>& holes);
+    // `rect` less `hole` (which lies inside it) as up to four rects, bands above and below the hole
+    // and pieces beside it, meeting edge to edge; returns how many.
+    static int Around(const UiRect& rect, const UiRect& hole, UiRect (&pieces)[4]);
+    // Whether some quad paints every pixel of the `width` x `height` screen with a flat colour at
+    // full alpha (an opaque transition mask): whatever lies behind the widgets cannot be seen.
+    static bool CoversScreen(const std::vector<UiQuad>& quads, float width, float height);
 };
 
 }  // namespace fr
