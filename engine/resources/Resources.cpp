@@ -88,9 +88,14 @@ class PrefabParser {
         if (!v.is_array()) throw PrefabError(At(where) + " field 'children' must be an array");
         for (size_t i = 0; i < v.size(); ++i) {
             const Json& c = v[i];
-            const std::string childName = c.is_object() && c.contains("name") && c["name"].is_string()
-                                              ? c["name"].get<std::string>()
-                                              : "#" + std::to_string(i);
+            std::string childName;
+            if (c.is_object() && c.contains("name") && c["name"].is_string()) {
+                childName = c["name"].get<std::string>();
+            } else {
+                // Built in place: GCC 12 warns falsely (-Wrestrict) about "#" + std::to_string(i).
+                childName = std::to_string(i);
+                childName.insert(childName.begin(), '#');
+            }
             node.AddChild(ParseNode(c, where + "/" + childName, "Node"));
         }
     }
