@@ -40,21 +40,35 @@ const PrimitiveShape kSolids[] = {
     PrimitiveShape::Disc,  PrimitiveShape::RoundedBox,     PrimitiveShape::Capsule,  PrimitiveShape::Cone,
     PrimitiveShape::Torus, PrimitiveShape::TaperedCylinder};
 
-TEST(PrimitiveMesh, EverySolidIsClosedWithConsistentWinding) {
-    for (PrimitiveShape shape : kSolids) {
-        const auto mesh = PrimitiveMesh::Build(shape);
-        ASSERT_FALSE(mesh.empty()) << ToString(shape);
-        ASSERT_EQ(mesh.size() % 3, 0u) << ToString(shape);
-        std::map<std::pair<Key, Key>, int> directed;
-        for (size_t i = 0; i < mesh.size(); i += 3)
-            for (size_t k = 0; k < 3; ++k)
-                ++directed[{Quantised(At(mesh[i + k])), Quantised(At(mesh[i + (k + 1) % 3]))}];
-        for (const auto& [edge, count] : directed) {
-            // Used once this way and once the other way: no holes, no flipped neighbours.
-            EXPECT_EQ(count, 1) << ToString(shape);
-            const auto back = directed.find({edge.second, edge.first});
-            EXPECT_TRUE(back != directed.end() && back->second == 1) << ToString(shape);
+TEST(PrimitiveMesh, EverySolidIsClosedWithConsistentWindingAtBothDetails) {
+    for (const MeshDetail detail : {MeshDetail::full, MeshDetail::coarse})
+        for (PrimitiveShape shape : kSolids) {
+            const auto mesh = PrimitiveMesh::Build(shape, detail);
+            ASSERT_FALSE(mesh.empty()) << ToString(shape);
+            ASSERT_EQ(mesh.size() % 3, 0u) << ToString(shape);
+            std::map<std::pair<Key, Key>, int> directed;
+            for (size_t i = 0; i < mesh.size(); i += 3)
+                for (size_t k = 0; k < 3; ++k)
+                    ++directed[{Quantised(At(mesh[i + k])), Quantised(At(mesh[i + (k + 1) % 3]))}];
+            for (const auto& [edge, count] : directed) {
+                // Used once this way and once the other way: no holes, no flipped neighbours.
+                EXPECT_EQ(count, 1) << ToString(shape);
+                const auto back = directed.find({edge.second, edge.first});
+                EXPECT_TRUE(back != directed.end() && back->second == 1) << ToString(shape);
+            }
         }
+}
+
+// The far solids' meshes: the round shapes at most half the triangles, the others as they are.
+TEST(PrimitiveMesh, CoarseRoundShapesAreCheaperAndTheOthersKeepOneMesh) {
+    for (int s = 0; s < PrimitiveMesh::kShapeCount; ++s) {
+        const auto shape = static_cast<PrimitiveShape>(s);
+        const size_t full = PrimitiveMesh::Build(shape).size();
+        const size_t coarse = PrimitiveMesh::Build(shape, MeshDetail::coarse).size();
+        if (PrimitiveMesh::HasCoarse(shape))
+            EXPECT_LE(coarse * 2, full) << ToString(shape);
+        else
+            EXPECT_EQ(coarse, full) << ToString(shape);
     }
 }
 

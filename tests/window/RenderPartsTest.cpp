@@ -107,6 +107,48 @@ TEST_F(BatchingTest, DrawsWhatIsActiveAndInViewAndSortsByShapeAndSeeThrough) {
     EXPECT_EQ(out.Count(), 3u);
 }
 
+TEST_F(BatchingTest, SmallFarRoundSolidsGoToTheCoarseListAndEverythingElseStays) {
+    view.coarseAngularRadius = 0.012f;
+    // A unit sphere's bounding radius is about 0.87: 0.012 of the distance at about 72 units.
+    Add("nearBall", {0, 0, 20}, PrimitiveShape::Sphere);
+    Add("farBall", {0, 0, 150}, PrimitiveShape::Sphere);
+    Add("farBox", {0, 0, 150});  // no coarser box to draw it with
+    Add("farGhost", {0, 2, 150}, PrimitiveShape::Sphere, Color{1, 1, 1, 0.5f});
+    InstanceBatcher::Collect(root, view, out);
+    const auto far = [&](PrimitiveShape s) { return out.opaqueFar[static_cast<size_t>(s)].size(); };
+    EXPECT_EQ(Opaque(PrimitiveShape::Sphere), 1u);
+    EXPECT_EQ(far(PrimitiveShape::Sphere), 1u);
+    EXPECT_EQ(Opaque(PrimitiveShape::Box), 1u);
+    EXPECT_EQ(far(PrimitiveShape::Box), 0u);
+    EXPECT_EQ(SeeThrough(PrimitiveShape::Sphere), 1u);
+    EXPECT_EQ(out.Count(), 4u);
+
+    out.Clear();
+    view.coarseAngularRadius = 0.0f;  // a preview: every solid from the full meshes
+    InstanceBatcher::Collect(root, view, out);
+    EXPECT_EQ(Opaque(PrimitiveShape::Sphere), 2u);
+    EXPECT_EQ(far(PrimitiveShape::Sphere), 0u);
+}
+
+TEST_F(BatchingTest, ARiderAtTheLensIsLeftOutButTheRoadThereIsNot) {
+    view.riderClearance = 1.2f;
+    Node* rider = Add("AIRider", {0, 0, 1.5f}, PrimitiveShape::Capsule);  // nearest side ~0.6 away
+    auto part = std::make_unique<Node>("farPart");                        // 5.5 away: drawn
+    part->SetLocalPosition({0, 0, 4.0f});
+    part->visuals.push_back(Primitive{});
+    rider->AddChild(std::move(part));
+    Add("road", {0, 0, 1.5f});
+    InstanceBatcher::Collect(root, view, out);
+    EXPECT_EQ(Opaque(PrimitiveShape::Capsule), 0u);
+    EXPECT_EQ(Opaque(PrimitiveShape::Box), 2u);  // the rider's far part and the road
+    EXPECT_EQ(out.culled, 1u);
+
+    out.Clear();
+    view.riderClearance = 0.0f;  // previews keep every part
+    InstanceBatcher::Collect(root, view, out);
+    EXPECT_EQ(Opaque(PrimitiveShape::Capsule), 1u);
+}
+
 TEST_F(BatchingTest, InstanceMatrixPlacesTheUnitMeshAtTheNodePlusTheOffsetAndSize) {
     Node* node = Add("box", {2, 0, 20});
     node->SetLocalScale({2, 2, 2});
